@@ -19,6 +19,7 @@
 #include "UGSDLWindow.h"
 #include "UGWaveFile.h"
 #include "UGameForm.h"
+#include "USceneRegistry.h"
 
 #include <csignal>
 #include <cstdio>
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     if (options.ShowHelp) {
-        std::printf("%s", CommandLineUsage("quillmark").c_str());
+        std::printf("%s\n%s", CommandLineUsage("quillmark").c_str(), SceneHelp().c_str());
         return 0;
     }
     if (options.ShowVersion) {

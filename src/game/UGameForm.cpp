@@ -6,6 +6,7 @@
 #include "UGKeys.h"
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
+#include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWidgetGallery.h"
 
@@ -27,15 +28,8 @@ TGameForm::TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScre
 }
 
 TGameForm::~TGameForm() {
-    FSoundTestScene.reset();
-    FRenderTestScene.reset();
-    FParticleScene.reset();
-    FBoardScene.reset();
-    FIceScene.reset();
     FAutoPlayer.reset();
-    FSublevelScene.reset();
-    FSpecialsScene.reset();
-    FGameScreenScene.reset();
+    FScene.reset();
     // The loading thread uses the sound engine, which goes with the game data.
     FMusicLoading.reset();
     // The player leaves the sublevel while the manager can still empty the queues; then the two
@@ -130,68 +124,27 @@ void TGameForm::EnsureFirstPlayer() {
 }
 
 void TGameForm::OpenScene(const std::string& name) {
-    FRenderTestScene.reset();
-    FSoundTestScene.reset();
-    FBoardScene.reset();
-    FParticleScene.reset();
-    FIceScene.reset();
     FAutoPlayer.reset();
-    FSublevelScene.reset();
-    FSpecialsScene.reset();
-    FGameScreenScene.reset();
-    if (name == BlankSceneName) {
-        return;
-    }
-    if (name == TBoardTestScene::SceneName) {
-        FRenderTestScene.reset();
-        FBoardScene = std::make_unique<TBoardTestScene>(*FGameData);
-        return;
-    }
-    if (name == TSublevelScene::SceneName) {
-        FSublevelScene = std::make_unique<TSublevelScene>(*FGameData);
-        if (FAutoplay) {
-            FAutoPlayer = std::make_unique<TAutoPlayer>(*FSublevelScene, AutoPlayerSeed);
+    FScene.reset();
+    TSceneContext context{*FGameData, [this] { return SoundsLoaded(); },
+                          [this](const std::string& screen) { return OpenNamedScreen(screen); }};
+    FScene = CreateRegisteredScene(name, context);
+    if (FScene) {
+        if (FAutoplay && FScene->AutoPlayTarget()) {
+            FAutoPlayer = std::make_unique<TAutoPlayer>(*FScene->AutoPlayTarget(), AutoPlayerSeed);
         }
         return;
     }
-    if (name == TSpecialsScene::SceneName) {
-        FSpecialsScene = std::make_unique<TSpecialsScene>(*FGameData);
-        return;
-    }
-    if (name == TGameScreen::ScreenName) {
-        FGameScreenScene = std::make_unique<TGameScreenScene>(*FGameData);
-        FGameScreenScene->Open();
-        if (FAutoplay) {
-            FAutoPlayer = std::make_unique<TAutoPlayer>(*FGameScreenScene->Screen(), AutoPlayerSeed);
-        }
-        return;
-    }
-    if (name == TParticleScene::SceneName) {
-        FRenderTestScene.reset();
-        FParticleScene = std::make_unique<TParticleScene>(*FGameData);
-        return;
-    }
-    if (name == TIceScene::SceneName) {
-        FIceScene = std::make_unique<TIceScene>(*FGameData);
-        return;
-    }
-    if (name == TRenderTestScene::SceneName) {
-        FRenderTestScene = std::make_unique<TRenderTestScene>(*FGameData);
-        return;
-    }
-    if (name == TSoundTestScene::SceneName) {
-        FSoundTestScene = std::make_unique<TSoundTestScene>(*FGameData, [this] { return SoundsLoaded(); });
-        return;
-    }
-    // The gallery's classes are there both for "widgets" and for its screen opened by name; the
-    // stand-in screens open by name to be looked at (their buttons lead nowhere without the
-    // game manager).
+    // The gallery's classes are there for its screen opened by name too; the stand-in screens
+    // open by name to be looked at (their buttons lead nowhere without the game manager).
     RegisterWidgetGalleryClasses();
     RegisterStandInScreens();
-    if (OpenNamedScreen(name == WidgetsSceneName ? TWidgetGalleryScreen::ScreenName : name)) {
+    if (OpenNamedScreen(name)) {
         return;
     }
-    throw EGError("TGameForm.OpenScene", Format("unknown scene \"%s\"", name.c_str()));
+    throw EGError("TGameForm.OpenScene",
+                  Format("unknown scene \"%s\" (scenes: %s; or the name of a screen of the configuration)",
+                         name.c_str(), RegisteredSceneNames().c_str()));
 }
 
 bool TGameForm::HasConfigItem(const char* tag, const std::string& name) const {
@@ -225,36 +178,18 @@ bool TGameForm::OpenNamedScreen(const std::string& name) {
         return false;
     }
     FGameData->ResManager->SetResourceSet(ResourceSetOfScreen(name));
-    FRenderTestScene.reset();
     GetWidgetManager(*FGameData).ShowScreenFromConfig(name);
     return true;
 }
 
 void TGameForm::DoFrame() {
     CheckSoundLoading();
-    if (FRenderTestScene) {
-        FRenderTestScene->Draw();
-    }
-    if (FSoundTestScene) {
-        FSoundTestScene->Draw();
-    }
-    if (FBoardScene) {
-        FBoardScene->Draw();
-    }
-    if (FIceScene) {
-        FIceScene->Draw();
-    }
-    if (FParticleScene) {
-        FParticleScene->Draw();
-    }
+    // The automatic player moves before the scene draws (drawing advances the board).
     if (FAutoPlayer) {
         FAutoPlayer->Step(FGameData->GameClock->Step);
     }
-    if (FSublevelScene) {
-        FSublevelScene->Draw();
-    }
-    if (FSpecialsScene) {
-        FSpecialsScene->Draw();
+    if (FScene) {
+        FScene->Draw();
     }
     if (FInfoOverlay) {
         DrawInfoOverlay();
@@ -300,27 +235,18 @@ void TGameForm::FormMouseMove(int x, int y) {
     FGameData->MouseY = y;
     FLastMouseX = x;
     FLastMouseY = y;
-    if (FSublevelScene) {
-        FSublevelScene->MouseMove(x, y, FLeftDown);
-    }
-    if (FSpecialsScene) {
-        FSpecialsScene->MouseMove(x, y, FLeftDown);
+    if (FScene) {
+        FScene->MouseMove(x, y, FLeftDown);
     }
 }
 
 void TGameForm::FormMouseDown(int button) {
     TGGameForm::FormMouseDown(button);
-    if (FBoardScene && button == 0) {
-        FBoardScene->MouseDown(FLastMouseX, FLastMouseY);
-    }
     if (button == 0) {
         FLeftDown = true;
     }
-    if (FSublevelScene) {
-        FSublevelScene->MouseDown(FLastMouseX, FLastMouseY, button);
-    }
-    if (FSpecialsScene) {
-        FSpecialsScene->MouseDown(FLastMouseX, FLastMouseY, button);
+    if (FScene) {
+        FScene->MouseDown(FLastMouseX, FLastMouseY, button);
     }
 }
 
@@ -329,18 +255,15 @@ void TGameForm::FormMouseUp(int button) {
     if (button == 0) {
         FLeftDown = false;
     }
-    if (FSublevelScene) {
-        FSublevelScene->MouseUp(FLastMouseX, FLastMouseY, button);
-    }
-    if (FSpecialsScene) {
-        FSpecialsScene->MouseUp(FLastMouseX, FLastMouseY, button);
+    if (FScene) {
+        FScene->MouseUp(FLastMouseX, FLastMouseY, button);
     }
 }
 
 void TGameForm::FormKeyUp(int key) {
     TGGameForm::FormKeyUp(key);
-    if (FSpecialsScene) {
-        FSpecialsScene->KeyUp(key);
+    if (FScene) {
+        FScene->KeyUp(key);
     }
     if (key == VK_MENU) {
         FAltDown = false;
@@ -349,14 +272,8 @@ void TGameForm::FormKeyUp(int key) {
 
 void TGameForm::FormKeyDown(int key) {
     TGGameForm::FormKeyDown(key);
-    if (FBoardScene) {
-        FBoardScene->KeyDown(key);
-    }
-    if (FSublevelScene) {
-        FSublevelScene->KeyDown(key);
-    }
-    if (FSpecialsScene) {
-        FSpecialsScene->KeyDown(key);
+    if (FScene) {
+        FScene->KeyDown(key);
     }
     if (key == VK_MENU) {
         FAltDown = true;

@@ -1,19 +1,12 @@
 #pragma once
 
 #include "UAutoPlayer.h"
-#include "UBoardTestScene.h"
 #include "UCampaignAutoPlay.h"
 #include "UGGameForm.h"
 #include "UGMusicLoading.h"
 #include "UGameData.h"
 #include "UGameManager.h"
-#include "UGameScreenScene.h"
-#include "UIceScene.h"
-#include "UParticleScene.h"
-#include "URenderTestScene.h"
-#include "USoundTestScene.h"
-#include "USpecialsScene.h"
-#include "USublevelScene.h"
+#include "UScene.h"
 
 #include <memory>
 #include <string>
@@ -36,9 +29,8 @@ public:
     void DeactivateGame() override;
     void DoFrame() override;
 
-    // Opens a test scene, or a screen of the configuration by name, instead of the game's
-    // screens; an unknown name is an error. "blank" draws nothing but the cleared screen, the
-    // engine's cost at rest.
+    // Opens a scene of the registry, or a screen of the configuration by name, instead of the
+    // game's screens; an unknown name is an error that lists the scenes.
     void OpenScene(const std::string& name);
     // A start without a named scene: the game manager and the state queues are created, a first
     // player is made when there is none, and the first screen is the one the game configuration
@@ -46,9 +38,8 @@ public:
     void OpenFirstScreen();
     // The game manager and the state queues; null while a test scene runs.
     TGameGlobals* Globals() const { return FGlobals.get(); }
+    // The cleared screen alone, the engine's cost at rest.
     static constexpr const char* BlankSceneName = "blank";
-    // Every standard widget in its states (the widget gallery screen).
-    static constexpr const char* WidgetsSceneName = "widgets";
     // The scenes opened afterwards that have an automatic player are played by it.
     void SetAutoplay(bool on) { FAutoplay = on; }
     // Every player is the developer user (the command line's --developer).
@@ -92,17 +83,10 @@ private:
     std::unique_ptr<TGameData> FGameData;
     std::unique_ptr<TGameGlobals> FGlobals;
     std::unique_ptr<TCampaignAutoPlay> FCampaignAutoPlay;
-    std::unique_ptr<TRenderTestScene> FRenderTestScene;
-    std::unique_ptr<TSoundTestScene> FSoundTestScene;
     std::unique_ptr<TMusicLoading> FMusicLoading;
     bool FSoundLoadingChecked = false;
-    std::unique_ptr<TBoardTestScene> FBoardScene;
-    std::unique_ptr<TParticleScene> FParticleScene;
-    std::unique_ptr<TIceScene> FIceScene;
-    std::unique_ptr<TSublevelScene> FSublevelScene;
-    std::unique_ptr<TSpecialsScene> FSpecialsScene;
-    // The game screen on level 1's sublevels, until the campaign's flow opens it.
-    std::unique_ptr<TGameScreenScene> FGameScreenScene;
+    // The scene opened with --scene; none while the game's own screens run.
+    std::unique_ptr<IScene> FScene;
     std::unique_ptr<TAutoPlayer> FAutoPlayer;
     bool FAutoplay = false;
     bool FLeftDown = false;

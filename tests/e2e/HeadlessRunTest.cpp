@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -184,34 +187,42 @@ TEST_F(HeadlessRun, OnlyTheFramesLookedAtAreDrawnAndTheGameStaysTheSame) {
     EXPECT_TRUE(ReadPng(dir.Path() / "every-100.png").Rgba == all.Rgba);
 }
 
-// Every scene and every screen opened by name finds what it draws: a run of each ends with
-// success and without an error.
+// The scenes --help lists under its "Scenes" heading, a name at the start of each line.
+std::vector<std::string> ScenesOfTheHelp(const std::string& help) {
+    std::vector<std::string> names;
+    const size_t heading = help.find("\nScenes");
+    if (heading == std::string::npos) {
+        return names;
+    }
+    std::istringstream lines(help.substr(help.find('\n', heading + 1) + 1));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Every registered scene (as --help lists them) and every screen opened by name finds what it
+// draws: a run of each ends with success and without an error.
 TEST_F(HeadlessRun, EverySceneRunsWithoutAnError) {
-    const char* scenes[] = {"blank",
-                            "render-test",
-                            "sound-test",
-                            "board",
-                            "sublevel",
-                            "specials",
-                            "GameScreen",
-                            "particles",
-                            "ice",
-                            "widgets",
-                            "MenuScreen",
-                            "MapScreen",
-                            "ConstructionScreen",
-                            "BonusScreen",
-                            "PuzzleScreen",
-                            "CreditsScreen",
-                            "CongratulationsScreen",
-                            "WelcomeScreen",
-                            "HelpScreen",
-                            "SplashScreen",
-                            "SplashScreen2",
-                            "LoadingScreen",
-                            "WidgetGallery"};
-    for (const char* scene : scenes) {
-        CommandResult result = Run(std::string("--frames 5 --scene ") + scene);
+    CommandResult help = test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --help");
+    std::vector<std::string> scenes = ScenesOfTheHelp(help.Out);
+    for (const char* expected : {"blank", "render-test", "sound-test", "board", "sublevel", "specials",
+                                 "GameScreen", "particles", "ice", "widgets"}) {
+        EXPECT_NE(std::find(scenes.begin(), scenes.end(), expected), scenes.end())
+            << expected << " is not listed by --help:\n"
+            << help.Out;
+    }
+    for (const char* screen : {"MenuScreen", "MapScreen", "ConstructionScreen", "BonusScreen", "PuzzleScreen",
+                               "CreditsScreen", "CongratulationsScreen", "WelcomeScreen", "HelpScreen",
+                               "SplashScreen", "SplashScreen2", "LoadingScreen", "WidgetGallery"}) {
+        scenes.push_back(screen);
+    }
+    for (const std::string& scene : scenes) {
+        CommandResult result = Run("--frames 5 --scene " + scene);
         EXPECT_EQ(result.Status, 0) << scene << ": " << result.Err;
         EXPECT_EQ(result.Err.find("rror"), std::string::npos) << scene << ": " << result.Err;
     }

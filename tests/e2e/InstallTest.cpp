@@ -23,8 +23,8 @@ class InstalledGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Prefix = new TempDir;
-        // Installing rewrites the build tree's install manifest, which the README's uninstall
-        // reads: the developer's own installation keeps its list.
+        // Installing rewrites the build tree's install manifest, which the uninstall steps of
+        // docs/installing.md read: the developer's own installation keeps its list.
         const fs::path manifest = QM_BINARY_DIR "/install_manifest.txt";
         const bool hadManifest = fs::exists(manifest);
         const std::string previous = hadManifest ? test::ReadFile(manifest) : "";

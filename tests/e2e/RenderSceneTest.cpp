@@ -138,12 +138,13 @@ TEST_F(RenderScene, StartsFromAReadOnlyDataFolderAndDrawsTheSameScene) {
         << "the read-only start draws another picture";
 }
 
-TEST_F(RenderScene, AnUnknownSceneStopsWithItsName) {
+TEST_F(RenderScene, AnUnknownSceneStopsWithItsNameAndTheScenes) {
     CommandResult result =
         test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --frames 2 --scene nowhere" +
                          " --user-dir " + ShellQuote((dir.Path() / "user").string()));
     EXPECT_EQ(result.Status, 1);
     EXPECT_NE(result.Err.find("unknown scene \"nowhere\""), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("sublevel"), std::string::npos) << "the error lists the scenes: " << result.Err;
 }
 
 } // namespace

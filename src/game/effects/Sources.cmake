@@ -1,12 +1,8 @@
-# The units of this folder, added to the game library.
-target_sources(qm_game PRIVATE
-  src/game/effects/UFireBall.cpp
-  src/game/effects/UFlows.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UFieldEffect.cpp
+# Effects that know nothing of the board: the particle system and its effects, metaballs, flows.
+add_library(qm_effects STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/UFlows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UParticleSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UParticleEffects.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UParticleScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UMetaballs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UIce.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UIceScene.cpp
 )
+qm_folder_library(qm_effects ${CMAKE_CURRENT_LIST_DIR} qm_core)

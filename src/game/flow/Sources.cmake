@@ -1,12 +1,16 @@
-# The units of this folder, added to the game library.
-target_sources(qm_game PRIVATE
-  src/game/flow/ULevels.cpp
-  src/game/flow/ULevelCheck.cpp
-  src/game/flow/UGameManager.cpp
-  src/game/flow/UCampaignSecretMaps.cpp
-  src/game/flow/UPlayStandIns.cpp
-  src/game/flow/UStandInScreens.cpp
-  src/game/flow/UCampaignAutoPlay.cpp
-  src/game/flow/UGameScreen.cpp
-  src/game/flow/UGameScreenScene.cpp
+# The game's flow: the game data over the engine's root object, the game manager and the game
+# screen, the campaign's hosts and stand-in screens, the level check.
+add_library(qm_flow STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/UGameDataBarHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ULevelCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPlayStandIns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCampaignAutoPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameDataNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UFirstTimeInitializationForm.cpp
 )
+qm_folder_library(qm_flow ${CMAKE_CURRENT_LIST_DIR} qm_player)

@@ -1,21 +1,23 @@
-# The units of this folder, added to the game library.
-target_sources(qm_game PRIVATE
-  src/game/play/UGameEnvironment.cpp
-  src/game/play/UPlayHost.cpp
-  src/game/play/UElements.cpp
-  src/game/play/UField.cpp
-  src/game/play/UBoardTestScene.cpp
-  src/game/play/UGameStateQueue.cpp
-  src/game/play/USpecials.cpp
-  src/game/play/UFrozenRowState.cpp
-  src/game/play/UCoreStates.cpp
-  src/game/play/UFieldTransformations.cpp
-  src/game/play/USecretMapStates.cpp
-  src/game/play/USublevelScene.cpp
-  src/game/play/USpecialsScene.cpp
-  src/game/play/UAutoPlayer.cpp
-  src/game/play/UBars.cpp
-  src/game/play/UGameDataBarHost.cpp
-  src/game/play/UBrick.cpp
-  src/game/play/UBonusStates.cpp
+# Play: the environment, levels, elements, the field, the state queue and its states, specials,
+# bonuses, bars, transformations, the automatic player and the effects of the board.
+add_library(qm_play STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/UGameEnvironment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPlayHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UElements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UField.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameStateQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USpecials.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UFrozenRowState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCoreStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UFieldTransformations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretMapStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UAutoPlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBrick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBonusStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UFireBall.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UFieldEffect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UIce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ULevels.cpp
 )
+qm_folder_library(qm_play ${CMAKE_CURRENT_LIST_DIR} qm_effects)

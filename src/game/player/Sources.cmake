@@ -1,8 +1,9 @@
-# The units of this folder, added to the game library.
-target_sources(qm_game PRIVATE
-  src/game/player/UGamePlayers.cpp
-  src/game/player/UPlayer.cpp
-  src/game/player/USafeFormat.cpp
-  src/game/player/USaveCodec.cpp
-  src/game/player/USaveFile.cpp
+# Players: player data, the save file and its codec.
+add_library(qm_player STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/UGamePlayers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USafeFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USaveCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USaveFile.cpp
 )
+qm_folder_library(qm_player ${CMAKE_CURRENT_LIST_DIR} qm_play)

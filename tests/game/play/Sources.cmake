@@ -15,4 +15,8 @@ target_sources(qm_tests PRIVATE
   tests/game/play/UBrickTest.cpp
   tests/game/play/UAutoPlayerTest.cpp
   tests/game/play/UBonusStatesTest.cpp
+  tests/game/play/UFireBallTest.cpp
+  tests/game/play/UFieldEffectTest.cpp
+  tests/game/play/UIceTest.cpp
+  tests/game/play/ULevelsTest.cpp
 )

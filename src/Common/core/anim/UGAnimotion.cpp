@@ -1,6 +1,6 @@
 #include "UGAnimotion.h"
 
-#include "UGAppData.h"
+#include "UGBaseAppData.h"
 #include "UGConvert.h"
 #include "UGError.h"
 #include "UGResManager.h"

@@ -108,14 +108,14 @@ std::string CommandLineUsage(const std::string& programName) {
   --frames N            stop after N frames
   --input FILE          play mouse and key events from FILE at given frames
   --screenshot N:FILE   write the back buffer of frame N to FILE (PNG); repeatable
-  --scene NAME          open a test scene or a named screen directly
+  --scene NAME          open a scene (listed below) or a screen of the configuration
   --autoplay            an automatic player plays the scene (the "sublevel" scene
                         has one): it finds a legal swap and clicks it, like a person
   --developer           every player is the developer user: the developer keys work
                         (on the board, N wins the sublevel and F loses it) and the
                         F8 overlay shows the diagnostic lines
   --trace FILE          write one line per game event to FILE as it happens,
-                        each starting with its frame number (see the README)
+                        each starting with its frame number (see docs/options.md)
   --stats               print frame times and draw calls per frame at exit
   --no-vsync            present as soon as a frame is drawn, not with the display
   --audio-wav FILE      render the game's sound into FILE (WAV, 44100 Hz, 16-bit

@@ -1,5 +1,5 @@
-# The units of this folder, added to the engine library.
-target_sources(qm_core PRIVATE
+# Sound: the sound engine and its silent twin, WAV files, modules, streams, audio outputs.
+add_library(qm_sound STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGBassEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGSilentBassEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGMemoryAudioOutput.cpp
@@ -12,4 +12,5 @@ target_sources(qm_core PRIVATE
 )
 # Tracker modules are rendered with libxmp.
 pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
-target_link_libraries(qm_core PUBLIC PkgConfig::XMP)
+target_link_libraries(qm_sound PUBLIC PkgConfig::XMP)
+qm_folder_library(qm_sound ${CMAKE_CURRENT_LIST_DIR} qm_config)

@@ -1,6 +1,6 @@
 #include "UFieldEffect.h"
 
-#include "ParticleTestSupport.h"
+#include "game/effects/ParticleTestSupport.h"
 #include "UFireBall.h"
 #include "UGRandom.h"
 #include "game/play/PlayTestHost.h"

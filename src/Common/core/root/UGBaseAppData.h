@@ -10,7 +10,6 @@
 #include "UGSoundEngine.h"
 #include "UGTimer.h"
 #include "UGUserStorage.h"
-#include "UGWidgetInput.h"
 #include "UGXMLNode.h"
 
 #include <filesystem>
@@ -23,7 +22,6 @@ namespace qm {
 class IGWindow;
 class TGEventTrace;
 class IGProgressWindow;
-class TGWidgetStyleManager;
 
 // Called once per lengthy step while the graphics cache is filled (a progress bar listens).
 using TGProgressCallback = std::function<void(const std::string& message)>;
@@ -164,22 +162,6 @@ private:
     TGProgressCallback FProgress;
     std::unique_ptr<TGNullRenderBackend> FNullBackend;
     std::unique_ptr<IGAudioOutput> FAudioOutput;
-};
-
-// Adds the widget machinery to the engine's root object.
-class TGAppData : public TGBaseAppData {
-public:
-    explicit TGAppData(const TGAppStartInfo& info);
-    ~TGAppData() override;
-
-    // Every widget style of the core configuration, read once at start.
-    std::unique_ptr<TGWidgetStyleManager> WidgetStyles;
-    // The manager of the current screen tree; empty until the first screen is shown.
-    std::unique_ptr<IGWidgetInput> WidgetManager;
-    bool ShowSystemCursor = false;
-    // Set where much of what is drawn changes (a new screen, the end of a sublevel): once the
-    // frame is presented, the device evicts the managed textures and the request is cleared.
-    bool TextureEvictionRequested = false;
 };
 
 } // namespace qm

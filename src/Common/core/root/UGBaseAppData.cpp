@@ -1,6 +1,4 @@
-#include "UGAppData.h"
-#include "UGWidgetClasses.h"
-#include "UGWidgetStyle.h"
+#include "UGBaseAppData.h"
 
 #include "UGBassEngine.h"
 #include "UGSilentBassEngine.h"
@@ -193,25 +191,6 @@ void TGBaseAppData::ToggleFullScreenNow() {
 void TGBaseAppData::UpdateTimers(bool active) {
     GameClock->UpdateStep(active);
     InterfaceClock->UpdateStep(active);
-}
-
-TGAppData::TGAppData(const TGAppStartInfo& info) : TGBaseAppData(info) {
-    RegisterEngineWidgetClasses();
-    TGVisualContextRec context;
-    context.Timer = InterfaceClock.get();
-    context.ResManager = ResManager.get();
-    context.Device = Device.get();
-    context.Config = Config;
-    context.Dictionary = Dictionary.get();
-    context.AppData = this;
-    WidgetStyles = std::make_unique<TGWidgetStyleManager>(context);
-    ShowSystemCursor = false;
-}
-
-TGAppData::~TGAppData() {
-    // Widgets draw through the styles, so the tree goes first.
-    WidgetManager.reset();
-    WidgetStyles.reset();
 }
 
 } // namespace qm
