@@ -6,6 +6,7 @@
 #include "UGKeys.h"
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
+#include "UGameScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWidgetGallery.h"
