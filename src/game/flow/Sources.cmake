@@ -3,6 +3,7 @@ target_sources(qm_game PRIVATE
   src/game/flow/ULevels.cpp
   src/game/flow/ULevelCheck.cpp
   src/game/flow/UGameManager.cpp
+  src/game/flow/USoundLimiter.cpp
   src/game/flow/UCampaignSecretMaps.cpp
   src/game/flow/UPlayStandIns.cpp
   src/game/flow/UStandInScreens.cpp

@@ -2,6 +2,7 @@
 target_sources(qm_game PRIVATE
   src/game/play/UGameEnvironment.cpp
   src/game/play/UPlayHost.cpp
+  src/game/play/UGameDataPlayHost.cpp
   src/game/play/UElements.cpp
   src/game/play/UField.cpp
   src/game/play/UBoardTestScene.cpp

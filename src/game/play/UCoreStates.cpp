@@ -10,7 +10,6 @@
 #include "UGRandom.h"
 #include "UGStrings.h"
 #include "UGWidget.h"
-#include "UGameData.h"
 #include "UParticleEffects.h"
 #include "UPlayHost.h"
 #include "USpecials.h"
@@ -24,25 +23,12 @@ namespace qm {
 
 namespace {
 
-// Stands in for the game manager of a queue that has none (tools, tests of the queue alone).
-class TNoManager : public IPlayManager {
-public:
-    TGameData* GameData() override { return nullptr; }
-    TField* CurrentField() override { return nullptr; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
-    void SetLevelAndSubLevel(int /*level*/, int /*subLevel*/) override {}
-    void RestartTimeBar() override {}
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int /*x*/, int /*y*/) override {}
-};
-
+// The core states play only in a queue that has a game manager to answer them.
 IPlayManager& ManagerOf(const TGameStateQueue& queue) {
-    static TNoManager none;
-    return queue.GameManager() ? *queue.GameManager() : none;
+    if (!queue.GameManager()) {
+        throw EGError("TGameState.GameManager", "the queue has no game manager");
+    }
+    return *queue.GameManager();
 }
 
 TField& FieldOf(const TGameStateQueue& queue) {
@@ -61,8 +47,7 @@ bool GoalMet(const TGameStateQueue& queue) {
 // The player's swaps go into the event trace of the run, when it has one.
 void TraceSwap(const TGameStateQueue& queue, const TCell& from, const TCell& to) {
     IPlayManager* manager = queue.GameManager();
-    TGameData* data = manager ? manager->GameData() : nullptr;
-    if (TGEventTrace* trace = data ? data->EventTrace() : nullptr) {
+    if (TGEventTrace* trace = manager ? manager->EventTrace() : nullptr) {
         trace->Write(Format("swap %d,%d %d,%d", from.Row, from.Col, to.Row, to.Col));
     }
 }
@@ -1016,16 +1001,17 @@ void TSecretLevelState::StartGlowBurst(TGResManager* resManager, TGTimer& clock)
 }
 
 void TSecretLevelState::StartAnnouncement(TGTimer& clock) {
-    TGameData* data = ManagerOf(Queue()).GameData();
-    if (!data || !data->GameConfig) {
+    IPlayManager& manager = ManagerOf(Queue());
+    const PGXMLNode config = manager.GameConfig();
+    if (!config) {
         return;
     }
-    PGXMLCollection games = data->GameConfig->GetCollection("GamesAni");
+    PGXMLCollection games = config->GetCollection("GamesAni");
     PGXMLCollection announcements = games->Count() > 0 ? games->GetItem(0)->GetCollection("SCLAni") : games;
     if (announcements->Count() == 0) {
         return;
     }
-    FAnnouncement = std::make_shared<TGAnimotion>(data->ResManager.get(), &clock);
+    FAnnouncement = std::make_shared<TGAnimotion>(manager.Resources(), &clock);
     FAnnouncement->Import(*announcements->GetItem(0));
     FAnnouncement->SetX(AnnouncementX);
     FAnnouncement->SetY(AnnouncementY);
