@@ -10,6 +10,8 @@ target_sources(qm_game PRIVATE
   src/game/play/USpecials.cpp
   src/game/play/UFrozenRowState.cpp
   src/game/play/UCoreStates.cpp
+  src/game/play/UCascadeStates.cpp
+  src/game/play/USublevelEndStates.cpp
   src/game/play/UFieldTransformations.cpp
   src/game/play/USecretMapStates.cpp
   src/game/play/USublevelScene.cpp
