@@ -4,6 +4,7 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataBarHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ULevelCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UPlayStandIns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp

@@ -1,8 +1,9 @@
 #pragma once
 
-// The part of a bar host that the game data answers alone: the engine's services, the bonus
-// configuration and the time bar's frost. Whoever owns the bars (the game manager, a play scene)
-// derives from it and adds what it knows of the player and the state queue.
+// The part of a bar host that the engine's services and the game configuration answer alone: the
+// bonus configuration, the time bar's frost and the animotions no configuration gives yet.
+// Whoever owns the bars (the game manager, a play scene) derives from it and adds what it knows
+// of the player and the state queue.
 
 #include "UBars.h"
 #include "UBonusStates.h"
@@ -11,16 +12,18 @@
 
 namespace qm {
 
-class TGameData;
+class TGBaseAppData;
 
 class TGameDataBarHost : public IBarHost {
 public:
-    explicit TGameDataBarHost(TGameData& data);
+    // `config` is the game configuration's root.
+    TGameDataBarHost(TGBaseAppData& app, const TGameEnvironment& env, PGXMLNode config);
 
-    const TGameEnvironment& Env() const override;
+    const TGameEnvironment& Env() const override { return FEnv; }
     TGTimer& GameClock() override;
     TGResManager* ResManager() override;
     TGGraphicsDevice* Device() override;
+    int FrameCount(const std::string& name) override;
     // "FreezeTime" of the time-line-freeze bonus; 10 seconds when the configuration has none.
     double FreezeTime() const override;
     std::unique_ptr<ITimeBarIce> CreateTimeBarIce(double seconds) override;
@@ -28,9 +31,18 @@ public:
     std::string BonusMainSeq(int kind) const override { return FLooks.Main(kind); }
     std::string BonusGraySeq(int kind) const override { return FLooks.Gray(kind); }
     std::string BonusFillSeq(int kind) const override { return FLooks.Fill(kind); }
+    // The double-materials icon, the brick bar's collect, the end of the double materials and the
+    // full shuffle bar are not read from the configuration: the icon stands at the origin and the
+    // bars change without those animotions.
+    TGIntPoint DoubleIconPosition() const override { return {0, 0}; }
+    PGAnimotion BrickCollectAnimotion() override { return nullptr; }
+    PGAnimotion DoubleEndAnimotion() override { return nullptr; }
+    PGAnimotion ShuffleFullAnimotion() override { return nullptr; }
 
 private:
-    TGameData& FBarData;
+    TGBaseAppData& FBarApp;
+    const TGameEnvironment& FEnv;
+    PGXMLNode FBarConfig;
     TSpecialLooks FLooks;
 };
 

@@ -13,6 +13,7 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameData.h"
+#include "UParticleSystem.h"
 #include "USecretMapStates.h"
 #include "USpecials.h"
 
@@ -29,7 +30,6 @@ TGameStateQueue* GQueue = nullptr;
 TSecretLevelStateQueue* GSecretQueue = nullptr;
 
 // Below this a limiter's delay counts as run out.
-constexpr double LimiterEpsilon = 0.00001;
 // The puzzle screen pushes the clouds this far down.
 constexpr int PuzzleCloudShift = 300;
 constexpr double JingleFadeSeconds = 2.0;
@@ -54,26 +54,6 @@ std::string LevelSetSuffix(int level) {
 }
 
 // ---- TSoundLimiter ----
-
-void TSoundLimiter::Reload() {
-    Delay = ConfigDelay;
-    Count = ConfigCount;
-}
-
-bool TSoundLimiter::Spend() {
-    const bool allowed = Count > 0 || Delay <= LimiterEpsilon;
-    Count = std::max(0, Count - 1);
-    return allowed;
-}
-
-void TSoundLimiter::Update(double seconds) {
-    if (Count == 0 && Delay > LimiterEpsilon) {
-        Delay -= seconds;
-    }
-    if (Delay <= LimiterEpsilon) {
-        Reload();
-    }
-}
 
 // ---- colour cells ----
 
@@ -171,6 +151,7 @@ public:
     int BoxesCounted() const override { return FManager.Progress().BoxesCounted; }
     int BoxQuota() const override { return FManager.Player().BoxQuota(); }
     char MarbleOfMarvane() const override { return FManager.MarbleOfMarvane(); }
+    TParticleEnv ParticleEnv() override { return GameClockParticleEnv(*this); }
     std::string SpecialMainSeq(int kind) const override { return FLooks.Main(kind); }
     std::string SpecialSelectSeq(int kind) const override { return FLooks.Select(kind); }
     std::string SpecialBonusLight(int kind) const override { return FLooks.BonusLight(kind); }
@@ -188,7 +169,8 @@ private:
 // ---- TGameManager ----
 
 TGameManager::TGameManager(TGameData& data)
-    : TGameDataBarHost(data), FData(data), FPlayHost(std::make_unique<TManagerPlayHost>(*this)) {
+    : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data),
+      FPlayHost(std::make_unique<TManagerPlayHost>(*this)) {
     FData.Players->SetHost(this);
     RecreateField();
     FSecretField = std::make_unique<TSecretLevelField>(
@@ -235,13 +217,8 @@ TPlayerData& TGameManager::Progress() const {
 }
 
 void TGameManager::LoadLimiters() {
-    const IGXMLNode& config = *FData.GameConfig;
-    FBlast.ConfigDelay = config.GetFloat("PlayBlastDelay");
-    FBlast.ConfigCount = config.GetInt("BlastCountDelay");
-    FCombo.ConfigDelay = config.GetFloat("PlayComboDelay");
-    FCombo.ConfigCount = config.GetInt("ComboCountDelay");
-    FBlast.Reload();
-    FCombo.Reload();
+    FBlast.Load(*FData.GameConfig, "PlayBlastDelay", "BlastCountDelay");
+    FCombo.Load(*FData.GameConfig, "PlayComboDelay", "ComboCountDelay");
 }
 
 // ---- screens ----
@@ -914,6 +891,29 @@ void TGameManager::StartColorCellBlast(int x, int y) {
     }
 }
 
+bool TGameManager::AllSecretMapsComplete() const {
+    return Player().AllSecretMapsComplete();
+}
+
+PGXMLNode TGameManager::GameConfig() const {
+    return FData.GameConfig;
+}
+
+TGResManager* TGameManager::Resources() const {
+    return FData.ResManager.get();
+}
+
+std::shared_ptr<IGAnimotion> TGameManager::CreateInterfaceAnimotion() {
+    if (!FData.ResManager || !FData.InterfaceClock) {
+        return nullptr;
+    }
+    return std::make_shared<TGInterfaceAnimotion>(FData);
+}
+
+TGEventTrace* TGameManager::EventTrace() const {
+    return FData.EventTrace();
+}
+
 void TGameManager::RemoveTimeLineFreezeStates() {
     if (FQueue) {
         FQueue->RemoveAllOf<TTimeLineFreezeBonusState>();
@@ -1024,6 +1024,10 @@ bool TGameManager::IsDeveloperUser() const {
 
 bool TGameManager::IsEasterEggUser() const {
     return FData.IsEasterEggUser();
+}
+
+bool TGameManager::EasterEggMode() const {
+    return Player().EasterEggMode;
 }
 
 int TGameManager::PlayerSubLevel() const {
@@ -1256,6 +1260,9 @@ void TGameManager::StartPlantedColumn(int column) {
 void TGameManager::SetSequentialSecretLevels() {
     FData.Players->SequentialSecretLevels = true;
 }
+
+// The puzzle screen is a stand-in without a move counter, so its swaps spend nothing.
+void TGameManager::MakePuzzleMoveHook() {}
 
 void TGameManager::RunDeviceSelfTest() {
     FData.Device->ProbeVideoMemory(

@@ -14,6 +14,7 @@
 #include "ULevels.h"
 #include "UPlayHost.h"
 #include "UPlayStandIns.h"
+#include "USoundLimiter.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,22 +60,6 @@ enum class TWinLeadsTo : uint8_t {
 // The level number as the resource-set names carry it: two digits ("03", "10").
 std::string LevelSetSuffix(int level);
 
-// A sound that may play only so often: `Count` plays at once, then silence until `Delay`
-// seconds have passed, when both values are loaded again.
-struct TSoundLimiter {
-    // What the configuration gives.
-    double ConfigDelay = 0.0;
-    int ConfigCount = 0;
-    double Delay = 0.0;
-    int Count = 0;
-
-    void Reload();
-    // Whether a sound may play now; every call spends one of the count.
-    bool Spend();
-    // One frame of `seconds`.
-    void Update(double seconds);
-};
-
 // Turns up to `count` random brick cells of the records into colour cells, each of a random
 // colour among the digits 1..8 of `marbles`; a cell may be drawn more than once. Places nothing
 // when no record has a brick layer or `marbles` names no colour. Returns the number placed.
@@ -96,12 +81,12 @@ public:
     // A widget of the screen by name, for the dialogs the play states steer; none when the
     // screen has no widget of that name.
     virtual TGWidget* FindWidget(const std::string& name) = 0;
-    virtual void ShowStageScore(int /*points*/) {}
-    virtual void PlayScreenAnimation(const std::string& /*name*/) {}
-    virtual bool ScreenAnimationDone(const std::string& /*name*/) const { return true; }
-    virtual void ExtraLifeGained() {}
-    virtual bool ExtraLifeAnimationShown() const { return false; }
-    virtual void ScoreMultiplierEnded() {}
+    virtual void ShowStageScore(int points) = 0;
+    virtual void PlayScreenAnimation(const std::string& name) = 0;
+    virtual bool ScreenAnimationDone(const std::string& name) const = 0;
+    virtual void ExtraLifeGained() = 0;
+    virtual bool ExtraLifeAnimationShown() const = 0;
+    virtual void ScoreMultiplierEnded() = 0;
 };
 
 class TGameManager : public IPlayManager, public TGameDataBarHost, public IPlayerHost {
@@ -251,7 +236,10 @@ public:
     bool MenuShowHighScores = false;
 
     // ---- IPlayManager ----
-    TGameData* GameData() override { return &FData; }
+    PGXMLNode GameConfig() const override;
+    TGResManager* Resources() const override;
+    std::shared_ptr<IGAnimotion> CreateInterfaceAnimotion() override;
+    TGEventTrace* EventTrace() const override;
     void PausePlay() override;
     void ResumePlay() override;
     bool IsQueued(TOtherState state) const override;
@@ -282,6 +270,7 @@ public:
     void ResetBoxCounters() override;
     bool IsDeveloperUser() const override;
     bool IsEasterEggUser() const override;
+    bool EasterEggMode() const override;
     int PlayerSubLevel() const override;
     PGXMLNode CurrentLevelConfig() const override;
     double ConstructionProgress() const override;
@@ -308,7 +297,9 @@ public:
     void SetSequentialSecretLevels() override;
     ISecretMapPlay* SecretMaps() override;
     void StartColorCellBlast(int x, int y) override;
+    bool AllSecretMapsComplete() const override;
     void RunDeviceSelfTest() override;
+    void MakePuzzleMoveHook() override;
     // What the card's check asks of it.
     static constexpr int SelfTestMegabytes = 32;
 
@@ -328,6 +319,9 @@ public:
     void EmptyStateQueues() override;
     void ExtraBonusSelected(int32_t kind) override;
     void ScoreMultiplierEnded() override;
+    // The menu's background shows the current player's monument only, so a preview changes
+    // nothing on screen.
+    void PreviewPlayerChanged(int /*index*/) override {}
 
 private:
     class TManagerPlayHost;

@@ -105,6 +105,9 @@ public:
     void SetBricksInFlightHidden(bool hidden) override {
         FManager.WorkZone().SetBricksInFlightHidden(hidden);
     }
+    // The work zone's stand-in has no workers yet to click on or to hold still.
+    void WorkZoneClick(int /*x*/, int /*y*/) override {}
+    void SetWorkZoneFrozen(bool /*frozen*/) override {}
     void ScreenBuilt() override {
         if (FManager.WorkZoneLive) {
             FManager.WorkZone().Repopulate();

@@ -26,12 +26,11 @@ class TField;
 class TShuffleBar;
 class TTimeBar;
 
-// What the game screen needs of the game manager and the player. Without a host of its own
-// (TGameScreen::SetHost) the screen works with the process-wide game manager through a host that
-// forwards to it; tests and the scene of level 1's sublevels install one of their own.
-class IGameScreenHost {
+// What the game screen needs of the board in play: the queue, the field, the bars and the
+// configuration.
+class IGameScreenPlay {
 public:
-    virtual ~IGameScreenHost() = default;
+    virtual ~IGameScreenPlay() = default;
 
     virtual TGameStateQueue& StateQueue() = 0;
     // Each may be absent between sublevels; the screen then skips what it would draw.
@@ -46,48 +45,62 @@ public:
     virtual PGXMLNode CurrentLevelConfig() const = 0;
     // Creates the bonus state of a kind (4..15) in the state queue.
     virtual void PushBonusState(int kind) = 0;
+};
 
-    // ---- the player ----
-    virtual int Score() const { return 0; }
-    virtual int BricksInStock() const { return 0; }
-    virtual bool ScoreMultiplierOn() const { return false; }
+// What the game screen shows of the player and tells the player.
+class IGameScreenPlayer {
+public:
+    virtual ~IGameScreenPlayer() = default;
+    virtual int Score() const = 0;
+    virtual int BricksInStock() const = 0;
+    virtual bool ScoreMultiplierOn() const = 0;
     // The selected extra bonus as the save file keeps it (the kind in the low 7 bits); 0 for none.
-    virtual int SelectedBonusKind() const { return 0; }
-    virtual bool ShowTips() const { return false; }
-    virtual bool IsDeveloperUser() const { return false; }
+    virtual int SelectedBonusKind() const = 0;
+    virtual bool ShowTips() const = 0;
+    virtual bool IsDeveloperUser() const = 0;
     // The lines drawn over the board while the information overlay is on; none unless the
     // player is the developer user.
-    virtual std::vector<std::string> DiagnosticLines() const { return {}; }
+    virtual std::vector<std::string> DiagnosticLines() const = 0;
     // Counts the player's time in the sublevel; not called while paused.
-    virtual void UpdatePlayTime() {}
+    virtual void UpdatePlayTime() = 0;
     // The screen has come up on a new sublevel (not on a return from another screen): the
     // player's sublevel is in progress and no longer a fresh start.
-    virtual void SublevelShown() {}
+    virtual void SublevelShown() = 0;
+};
 
-    // ---- the game manager ----
-    virtual void UpdateMusic() {}
-    virtual void UpdateSoundLimiters() {}
-    virtual void PauseFieldTransformationSound(bool /*paused*/) {}
-    virtual void ShowMenuScreen() {}
-    virtual void ShowBonusScreen(int /*page*/) {}
+// What the game screen asks of the game manager: music, sounds, other screens, the work zone.
+class IGameScreenFlow {
+public:
+    virtual ~IGameScreenFlow() = default;
+    virtual void UpdateMusic() = 0;
+    virtual void UpdateSoundLimiters() = 0;
+    virtual void PauseFieldTransformationSound(bool paused) = 0;
+    virtual void ShowMenuScreen() = 0;
+    virtual void ShowBonusScreen(int page) = 0;
     // Cards with less video memory skip the screen's dissolves, fly-ins and the intro.
-    virtual bool LowVideoMemory() const { return false; }
+    virtual bool LowVideoMemory() const = 0;
     // The screen is about to be built: the art of the specials it will show is loaded besides
     // the level's resource set.
-    virtual void LoadSpecialResources() {}
+    virtual void LoadSpecialResources() = 0;
     // The work zone: its drawing, a click on it, its bricks in flight hidden during the pause,
     // and its characters standing still while the game clock is paused.
-    virtual void DrawWorkZone() {}
-    virtual void WorkZoneClick(int /*x*/, int /*y*/) {}
-    virtual void SetBricksInFlightHidden(bool /*hidden*/) {}
-    virtual void SetWorkZoneFrozen(bool /*frozen*/) {}
+    virtual void DrawWorkZone() = 0;
+    virtual void WorkZoneClick(int x, int y) = 0;
+    virtual void SetBricksInFlightHidden(bool hidden) = 0;
+    virtual void SetWorkZoneFrozen(bool frozen) = 0;
     // The screen has been built: the work zone's workers are repopulated when they were live
     // already, and are live from now on.
-    virtual void ScreenBuilt() {}
+    virtual void ScreenBuilt() = 0;
     // Play comes back from the construction or the puzzle screen with the state that left to it
     // still queued; the manager tells that state to carry on.
-    virtual void PlayResumedFromOtherScreen() {}
+    virtual void PlayResumedFromOtherScreen() = 0;
 };
+
+// What the game screen needs of the game manager and the player, every role together. Without a
+// host of its own (TGameScreen::SetHost) the screen works with the process-wide game manager
+// through a host that forwards to it; tests and the scene of level 1's sublevels install one of
+// their own.
+class IGameScreenHost : public IGameScreenPlay, public IGameScreenPlayer, public IGameScreenFlow {};
 
 // When background animations start: each BackAni element of the level gets a period in whole
 // seconds; once a second of game time the elements whose initial delay has passed and whose
@@ -178,6 +191,8 @@ public:
     void ShowDialog(const std::string& name, std::function<void()> onOk) override;
     bool IsDialogVisible(const std::string& name) const override;
     void HideDialog(const std::string& name) override;
+    // The stage-complete dialog of the screen's data has no score caption to write to.
+    void ShowStageScore(int /*points*/) override {}
     void ExtraLifeGained() override { ShowExtraLife(); }
     bool ExtraLifeAnimationShown() const override { return FAddLifeAni && FAddLifeAni->GetVisible(); }
     void ScoreMultiplierEnded() override { EndScoreMultiplier(); }

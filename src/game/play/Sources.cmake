@@ -3,12 +3,15 @@
 add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameEnvironment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UPlayHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameDataPlayHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UElements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameStateQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USpecials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFrozenRowState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCoreStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCascadeStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USublevelEndStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFieldTransformations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USecretMapStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UAutoPlayer.cpp

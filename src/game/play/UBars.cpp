@@ -62,27 +62,20 @@ TGSequence* IBarHost::FindSequence(const std::string& name) {
     return &resources->GetSeq(name);
 }
 
-int IBarHost::FrameCount(const std::string& name) {
-    TGSequence* seq = FindSequence(name);
-    return seq ? seq->Count() : 0;
-}
-
 TGFont* IBarHost::FindFont(const std::string& name) {
     TGResManager* resources = ResManager();
     return resources && resources->HasFont(name) ? &resources->GetFont(name) : nullptr;
 }
 
-// A bonus's pictures live in its kind's special folder, which is numbered by the special's id,
-// not by its kind.
-std::string IBarHost::BonusMainSeq(int kind) const {
+std::string DefaultBonusMainSeq(int kind) {
     return SpecialFolder(kind) + "/Special";
 }
 
-std::string IBarHost::BonusGraySeq(int kind) const {
+std::string DefaultBonusGraySeq(int kind) {
     return SpecialFolder(kind) + "/SpecialGray";
 }
 
-std::string IBarHost::BonusFillSeq(int kind) const {
+std::string DefaultBonusFillSeq(int kind) {
     return SpecialFolder(kind) + "/SpecialFill";
 }
 

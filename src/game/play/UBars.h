@@ -32,8 +32,13 @@ public:
     virtual void Draw(int x, int y) = 0;
 };
 
-// What the bars and bricks need from the game. Everything that is not essential has a harmless
-// default, so a host writes only what it follows.
+// The sequences of a bonus's button where the configuration names none: a bonus's pictures live
+// in its kind's special folder, which is numbered by the special's id, not by its kind.
+std::string DefaultBonusMainSeq(int kind);
+std::string DefaultBonusGraySeq(int kind);
+std::string DefaultBonusFillSeq(int kind);
+
+// What the bars and bricks need from the game.
 class IBarHost {
 public:
     virtual ~IBarHost() = default;
@@ -46,55 +51,55 @@ public:
     // The sequence of that name, or null when it is not loaded.
     TGSequence* FindSequence(const std::string& name);
     // Frames of a sequence; 0 when it is not loaded.
-    virtual int FrameCount(const std::string& name);
+    virtual int FrameCount(const std::string& name) = 0;
     // The font of that name, or null when it is not loaded.
-    virtual TGFont* FindFont(const std::string& name);
+    TGFont* FindFont(const std::string& name);
 
     // The player.
-    virtual void AddScore(int /*points*/) {}
-    virtual int Lives() const { return 0; }
+    virtual void AddScore(int points) = 0;
+    virtual int Lives() const = 0;
     // The number of the level being played (1 is the first).
-    virtual int LevelNumber() const { return 1; }
+    virtual int LevelNumber() const = 0;
     // Bricks the player got in this sublevel.
-    virtual int BricksInSublevel() const { return 0; }
+    virtual int BricksInSublevel() const = 0;
 
     // The level's attributes.
     // "MaxBricksPerObligatorySubLevel" of the current level.
-    virtual int MaxBricksPerObligatorySubLevel() const { return 1000000; }
+    virtual int MaxBricksPerObligatorySubLevel() const = 0;
     // The colour digit of the level's monument marble; '0' when there is none.
-    virtual char MarbleOfMarvane() const { return '0'; }
+    virtual char MarbleOfMarvane() const = 0;
 
     // The selected extra bonus: its kind (0 none) and the sequences its button shows.
-    virtual int SelectedBonusKind() const { return 0; }
-    virtual std::string BonusMainSeq(int kind) const;
-    virtual std::string BonusGraySeq(int kind) const;
+    virtual int SelectedBonusKind() const = 0;
+    virtual std::string BonusMainSeq(int kind) const = 0;
+    virtual std::string BonusGraySeq(int kind) const = 0;
     // The edge drawn on top of the charge; empty when the kind has none.
-    virtual std::string BonusFillSeq(int kind) const;
+    virtual std::string BonusFillSeq(int kind) const = 0;
     // "FreezeTime" of the time-line-freeze bonus, in seconds.
-    virtual double FreezeTime() const { return 10.0; }
+    virtual double FreezeTime() const = 0;
     // Where the double-building-materials icon stands ("SpecialActX", "SpecialActY").
-    virtual TGIntPoint DoubleIconPosition() const { return {0, 0}; }
+    virtual TGIntPoint DoubleIconPosition() const = 0;
 
     // The state queue.
-    virtual bool BonusStateQueued() const { return false; }
+    virtual bool BonusStateQueued() const = 0;
     // A state that ends or leaves the sublevel (complete, fail, field rotation, the flights to the
     // construction and puzzle screens).
-    virtual bool EndStateQueued() const { return false; }
+    virtual bool EndStateQueued() const = 0;
     // The game screen's extra-life animation covers the lives counter.
-    virtual bool ExtraLifeAnimationShown() const { return false; }
+    virtual bool ExtraLifeAnimationShown() const = 0;
 
-    virtual void PlaySound(const std::string& /*name*/) {}
+    virtual void PlaySound(const std::string& name) = 0;
 
-    // Animotions from the game configuration; null when there is none.
+    // Animotions from the game configuration; null plays none.
     // The "BrickCollected" animation of the game screen's in-game menu.
-    virtual PGAnimotion BrickCollectAnimotion() { return nullptr; }
+    virtual PGAnimotion BrickCollectAnimotion() = 0;
     // The first "OutAnimotion" of the double-building-materials bonus.
-    virtual PGAnimotion DoubleEndAnimotion() { return nullptr; }
+    virtual PGAnimotion DoubleEndAnimotion() = 0;
     // The first "ShuffleAni" of the first "GamesAni".
-    virtual PGAnimotion ShuffleFullAnimotion() { return nullptr; }
+    virtual PGAnimotion ShuffleFullAnimotion() = 0;
 
     // The frost of a frozen time bar for `seconds`; null draws none.
-    virtual std::unique_ptr<ITimeBarIce> CreateTimeBarIce(double /*seconds*/) { return nullptr; }
+    virtual std::unique_ptr<ITimeBarIce> CreateTimeBarIce(double seconds) = 0;
 };
 
 // The nearest integer of H * (1 - total), ties to even: how many rows of a gauge of height H

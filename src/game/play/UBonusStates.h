@@ -6,10 +6,10 @@
 // cell clicked next; the phantom bonus runs a short show of its own. Each state ends when its
 // effect (or its last allowed use) is over.
 
+#include "UBonusKinds.h"
 #include "UGAnimotion.h"
 #include "UGXMLNode.h"
 #include "UGameStateQueue.h"
-#include "UPlayer.h"
 
 #include <cstdint>
 #include <functional>

@@ -25,10 +25,6 @@ IPlayManager* TGameState::GameManager() const {
     return FQueue.GameManager();
 }
 
-TGameData* TGameState::GameData() const {
-    return FQueue.GameManager() ? FQueue.GameManager()->GameData() : nullptr;
-}
-
 TField* TGameState::Field() const {
     return FQueue.Field();
 }

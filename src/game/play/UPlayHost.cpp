@@ -1,6 +1,5 @@
 #include "UPlayHost.h"
 
-#include "UElements.h"
 #include "UGError.h"
 #include "UGResManager.h"
 #include "UGStrings.h"
@@ -27,12 +26,8 @@ std::string SpecialAppearSoundName(int kind) {
     return kind >= 1 && kind <= 3 ? Format("Special%dAppear", kind) : std::string("SpecialExtraAppear");
 }
 
-TParticleEnv IPlayHost::ParticleEnv() {
-    return {ResManager(), &GameClock(), &GameClock()};
-}
-
-void IPlayHost::ElementStartsFalling(TSimpleElement& element) {
-    element.Deselect();
+TParticleEnv GameClockParticleEnv(IPlayHost& host) {
+    return {host.ResManager(), &host.GameClock(), &host.GameClock()};
 }
 
 std::unique_ptr<TSpecial> IPlayHost::CreateSpecial(int kind, int x, int y) {
@@ -40,11 +35,11 @@ std::unique_ptr<TSpecial> IPlayHost::CreateSpecial(int kind, int x, int y) {
 }
 
 // The default game configuration names these sequences in every kind's folder.
-std::string IPlayHost::SpecialMainSeq(int kind) const {
+std::string DefaultSpecialMainSeq(int kind) {
     return SpecialFolder(kind) + "/Special";
 }
 
-std::string IPlayHost::SpecialSelectSeq(int kind) const {
+std::string DefaultSpecialSelectSeq(int kind) {
     return SpecialFolder(kind) + "/SpecialSel";
 }
 

@@ -7,7 +7,6 @@
 #include "UFrozenRowState.h"
 #include "UGRandom.h"
 #include "UGResManager.h"
-#include "UGameData.h"
 #include "USecretMapPlay.h"
 
 #include <cmath>
@@ -39,16 +38,13 @@ ISecretMapPlay* SecretMapsOf(const TGameStateQueue& queue) {
 // An animotion on the interface clock, which runs while the dialog stops the game clock; none
 // without the game's data (a board played on its own), and the flights are then over at once.
 PGAnimotion InterfaceAnimotion(const TGameStateQueue& queue) {
-    TGameData* data = queue.GameManager() ? queue.GameManager()->GameData() : nullptr;
-    if (!data || !data->ResManager || !data->InterfaceClock) {
-        return nullptr;
-    }
-    return std::make_shared<TGInterfaceAnimotion>(*data);
+    IPlayManager* manager = queue.GameManager();
+    return manager ? manager->CreateInterfaceAnimotion() : nullptr;
 }
 
 bool HasSequence(const TGameStateQueue& queue, const std::string& name) {
-    TGameData* data = queue.GameManager() ? queue.GameManager()->GameData() : nullptr;
-    return data && data->ResManager && data->ResManager->HasSeq(name);
+    TGResManager* resources = queue.GameManager() ? queue.GameManager()->Resources() : nullptr;
+    return resources && resources->HasSeq(name);
 }
 
 bool Over(const PGAnimotion& animotion) {

@@ -15,7 +15,7 @@ TGamePlayers::TGamePlayers(PGXMLNode gameConfig, bool developerEnabled)
 }
 
 void TGamePlayers::SetHost(IPlayerHost* host) {
-    FHost = host != nullptr ? host : &FNoHost;
+    FHost = host;
 }
 
 TPlayer& TGamePlayers::GetPlayer(int index) const {
@@ -36,7 +36,9 @@ void TGamePlayers::SetCurrentPlayer(int index) {
     }
     CurrentPlayer().AbandonSublevel();
     FCurrentPlayerIndex = index;
-    FHost->PlayerChanged();
+    if (FHost) {
+        FHost->PlayerChanged();
+    }
 }
 
 int TGamePlayers::NamedPlayerCount() const {
@@ -70,7 +72,7 @@ std::unique_ptr<TPlayer> TGamePlayers::NewPlayer(const std::string& name) {
 
 void TGamePlayers::SetPreviewPlayer(int index) {
     PreviewPlayerIndex = index;
-    if (index > 0) {
+    if (index > 0 && FHost) {
         FHost->PreviewPlayerChanged(index);
     }
 }

@@ -15,29 +15,29 @@
 namespace qm {
 
 // What player data needs from the game manager, the screens and the play states. The game
-// manager implements it once it exists; every method does nothing by default, so the data
-// works on its own (tools, tests).
+// manager implements it; player data without a game attached (tools, the save before the manager
+// exists) asks nobody.
 class IPlayerHost {
 public:
     virtual ~IPlayerHost() = default;
     // The game screen is on show (double score counts, the extra-life effect plays).
-    virtual bool OnGameScreen() const { return false; }
+    virtual bool OnGameScreen() const = 0;
     // A life was gained from the score: the game screen plays its extra-life effect.
-    virtual void ExtraLifeGained() {}
+    virtual void ExtraLifeGained() = 0;
     // Every bonus state leaves the game state queue.
-    virtual void RemoveBonusStates() {}
+    virtual void RemoveBonusStates() = 0;
     // Both state queues are emptied (the sublevel is left).
-    virtual void EmptyStateQueues() {}
+    virtual void EmptyStateQueues() = 0;
     // An extra bonus was selected (or none, kind 0): the bonus bar starts again and shows it.
-    virtual void ExtraBonusSelected(int32_t /*kind*/) {}
+    virtual void ExtraBonusSelected(int32_t kind) = 0;
     // The time bar stands still: play time does not count.
-    virtual bool TimeBarStopped() const { return false; }
+    virtual bool TimeBarStopped() const = 0;
     // The double-score time ran out: the game screen ends its display.
-    virtual void ScoreMultiplierEnded() {}
+    virtual void ScoreMultiplierEnded() = 0;
     // The current player changed (tips, preloaded screens, music).
-    virtual void PlayerChanged() {}
+    virtual void PlayerChanged() = 0;
     // The menu background shows another player's monument.
-    virtual void PreviewPlayerChanged(int /*index*/) {}
+    virtual void PreviewPlayerChanged(int index) = 0;
 };
 
 // The stored options and their defaults for a fresh installation.
@@ -60,9 +60,10 @@ public:
     TGamePlayers& operator=(const TGamePlayers&) = delete;
 
     const IGXMLNode& GameConfig() const { return *FGameConfig; }
-    // The host stays with the data until replaced; null restores the do-nothing host.
+    // The host stays with the data until replaced; null detaches the game.
     void SetHost(IPlayerHost* host);
-    IPlayerHost& Host() const { return *FHost; }
+    // The game the players are attached to; none without one.
+    IPlayerHost* Host() const { return FHost; }
 
     // Slots 1..9; other indices raise "TGameData.GetPlayer".
     TPlayer& GetPlayer(int index) const;
@@ -117,8 +118,7 @@ public:
 private:
     PGXMLNode FGameConfig;
     bool FDeveloperEnabled;
-    IPlayerHost FNoHost;
-    IPlayerHost* FHost = &FNoHost;
+    IPlayerHost* FHost = nullptr;
     std::array<std::unique_ptr<TPlayer>, PlayerSlotCount> FPlayers;
     int FCurrentPlayerIndex = 1;
     std::vector<THighScoresItem> FHighScores;

@@ -222,7 +222,9 @@ void TPlayer::ResetSublevelCounters() {
 void TPlayer::AbandonSublevel() {
     TPlayerData& data = ActiveData();
     data.SublevelInProgress = false;
-    FOwner->Host().EmptyStateQueues();
+    if (IPlayerHost* host = FOwner->Host()) {
+        host->EmptyStateQueues();
+    }
     if (data.WinBanked) {
         // The bricks and pieces of a won sublevel are the player's.
         CompleteBankedSublevel();
@@ -313,12 +315,14 @@ void TPlayer::BoxCounted() {
 
 void TPlayer::AddScore(int points) {
     TPlayerData& data = ActiveData();
-    const int multiplier = data.ScoreMultiplierOn && FOwner->Host().OnGameScreen() ? 2 : 1;
+    const int multiplier = data.ScoreMultiplierOn && OnGameScreen() ? 2 : 1;
     const int32_t old = data.Score;
     data.Score = SaturatedAdd(old, static_cast<int64_t>(points) * multiplier);
     const int perLife = FOwner->PointsForLife();
     if (perLife > 0 && data.Score / perLife != old / perLife) {
-        FOwner->Host().ExtraLifeGained();
+        if (IPlayerHost* host = FOwner->Host()) {
+            host->ExtraLifeGained();
+        }
         data.Lives = std::min(data.Lives + 1, MaxLives);
         ++CurrentStatistics().Lives;
     }
@@ -337,7 +341,9 @@ void TPlayer::LoseLife() {
 }
 
 void TPlayer::RestartLevelAfterGameOver() {
-    FOwner->Host().RemoveBonusStates();
+    if (IPlayerHost* host = FOwner->Host()) {
+        host->RemoveBonusStates();
+    }
     AddHighScore();
     TPlayerData& data = ActiveData();
     data.Score = 0;
@@ -442,7 +448,9 @@ void TPlayer::GrantFirstPossibleBonus() {
 
 void TPlayer::SelectExtraBonus(int32_t kind) {
     ActiveData().SelectedExtraBonus = kind;
-    FOwner->Host().ExtraBonusSelected(kind);
+    if (IPlayerHost* host = FOwner->Host()) {
+        host->ExtraBonusSelected(kind);
+    }
 }
 
 void TPlayer::GiveBackLevelBonuses() {
@@ -630,6 +638,11 @@ void TPlayer::StartScoreMultiplier(double seconds) {
     }
 }
 
+bool TPlayer::OnGameScreen() const {
+    const IPlayerHost* host = FOwner->Host();
+    return host && host->OnGameScreen();
+}
+
 void TPlayer::StopScoreMultiplier() {
     TPlayerData& data = ActiveData();
     data.ScoreMultiplierOn = false;
@@ -640,18 +653,20 @@ void TPlayer::UpdatePlayTime(double seconds) {
     TPlayerData& data = ActiveData();
     TStatisticsRecord& statistics = CurrentStatistics();
     statistics.Score = data.Score;
-    if (FOwner->Host().TimeBarStopped()) {
+    if (FOwner->Host() && FOwner->Host()->TimeBarStopped()) {
         return;
     }
     statistics.Time += seconds;
     data.LevelTime += seconds;
-    if (!FOwner->Host().OnGameScreen()) {
+    if (!OnGameScreen()) {
         return;
     }
     data.ScoreMultiplierTime -= seconds;
     if (data.ScoreMultiplierOn && data.ScoreMultiplierTime <= 0) {
         StopScoreMultiplier();
-        FOwner->Host().ScoreMultiplierEnded();
+        if (IPlayerHost* host = FOwner->Host()) {
+            host->ScoreMultiplierEnded();
+        }
     }
 }
 

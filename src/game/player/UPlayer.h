@@ -4,6 +4,7 @@
 // records (the campaign, replays from the map, the hidden bonus level), statistics, and the
 // high-score table and options they share.
 
+#include "UBonusKinds.h"
 #include "UGXMLNode.h"
 #include "ULevels.h"
 
@@ -16,33 +17,6 @@
 namespace qm {
 
 class TGamePlayers;
-
-// The extra bonuses of the bonus bar (their numbers are the saved ones).
-enum TBonusKind : int32_t {
-    bkNone = 0,
-    bkLineHorizontal = 1,
-    bkCrossFire = 2,
-    bkRandom = 3,
-    bkDiagonal = 4,
-    bkAddScores = 5,
-    bkTimeLineFreeze = 6,
-    bkSingleCellBomb = 7,
-    bkCornerStoneTeleport = 8,
-    bkWildChameleon = 9,
-    bkBomb = 10,
-    bkCornerStoneDown = 11,
-    bkColorChange = 12,
-    bkX2BuildingMaterials = 13,
-    bkColorBomb = 14,
-    bkPhantomBonuses = 15,
-};
-
-// The kinds a player can own as extra bonuses.
-inline constexpr int32_t FirstExtraBonusKind = bkDiagonal;
-inline constexpr int32_t LastExtraBonusKind = bkPhantomBonuses;
-inline bool IsExtraBonusKind(int32_t kind) {
-    return kind >= FirstExtraBonusKind && kind <= LastExtraBonusKind;
-}
 
 // The small bonuses of the monument, 1..12 (0 is none).
 inline constexpr int32_t LastSmallBonus = 12;
@@ -282,6 +256,8 @@ public:
     double BonusBarIncForBrick() const;
 
 private:
+    // The attached game shows the game screen; false without a game.
+    bool OnGameScreen() const;
     double BrickIncrement(const std::string& baseName) const;
     TStatisticsRecord& CurrentStatistics();
     bool KeepsStatistics() const;

@@ -33,11 +33,7 @@ const char* const FallbackField = "..........\n"
                                   "..........\n"
                                   "..........\n";
 
-// The level's charges until levels carry them: every marble feeds the brick bar, marbles of the
-// monument colour feed it more and the shuffle bar too, every brick thrown feeds the bonus bar.
-constexpr double BrickIncForOtherMarble = 0.02;
-constexpr double BrickIncForMarvaneMarble = 0.03;
-constexpr double ShuffleIncForMarvaneMarble = 0.08;
+// Every brick thrown feeds the bonus bar (the marbles' charges are the play host's).
 constexpr double BonusBarIncForBrick = 0.12;
 constexpr double SceneTimeLimit = 180.0;
 // The time bar stands left of the board, its medallion level with the board's top.
@@ -81,76 +77,10 @@ std::vector<TTestSublevel> LoadLevelOneSublevels(const IGXMLNode& gameConfig) {
     return result;
 }
 
-// ---- TGameDataPlayHost ----
-
-TGameDataPlayHost::TGameDataPlayHost(TGameData& data) : FData(data), FLooks(data.GameConfig.get()) {
-    Budget = data.Environment->SpecialsForSuperBonus;
-}
-
-const TGameEnvironment& TGameDataPlayHost::Env() const {
-    return *FData.Environment;
-}
-
-TGTimer& TGameDataPlayHost::GameClock() {
-    return *FData.GameClock;
-}
-
-TGResManager* TGameDataPlayHost::ResManager() {
-    return FData.ResManager.get();
-}
-
-TGGraphicsDevice* TGameDataPlayHost::Device() {
-    return FData.Device.get();
-}
-
-TParticleEnv TGameDataPlayHost::ParticleEnv() {
-    return TParticleEnv::Of(FData);
-}
-
-// The game manager will hold these sounds back when many come at once; this scene plays each.
-bool TGameDataPlayHost::PlayComboSound(int comboCount) {
-    FData.SoundEngine->PlaySound(ComboSoundName(comboCount));
-    return true;
-}
-
-void TGameDataPlayHost::PlaySpecialAppearSound(TSpecial& special) {
-    FData.SoundEngine->PlaySound(SpecialAppearSoundName(special.Kind()));
-}
-
-bool TGameDataPlayHost::FieldEffectQueued() const {
-    return Queue && (Queue->HasKindOf<TFrozenRowState>() || Queue->HasKindOf<TPlantedColumnState>());
-}
-
-void TGameDataPlayHost::PlayBlastSound(int kind) {
-    FData.SoundEngine->PlaySound("Explosion" + std::to_string(SpecialIdOfKind(kind)));
-}
-
-void TGameDataPlayHost::MarbleKilled() {
-    if (BrickBar) {
-        BrickBar->Add(BrickIncForOtherMarble);
-    }
-}
-
-void TGameDataPlayHost::MarvaneMarbleMatched() {
-    if (BrickBar) {
-        BrickBar->Add(BrickIncForMarvaneMarble);
-    }
-    if (ShuffleBar) {
-        ShuffleBar->Add(ShuffleIncForMarvaneMarble);
-    }
-}
-
-void TGameDataPlayHost::SpawnBricksFromCell(TCell& cell) {
-    if (ThrowBrick && Field) {
-        const TGIntPoint centre = Field->CellCentre(cell);
-        ThrowBrick(centre.X, centre.Y);
-    }
-}
-
 // ---- TBoardBarHost ----
 
 TBoardBarHost::TBoardBarHost(TGameData& data, TGameDataPlayHost& play)
-    : TGameDataBarHost(data), FData(data), FPlay(play) {}
+    : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data), FPlay(play) {}
 
 void TBoardBarHost::PlaySound(const std::string& name) {
     FData.SoundEngine->PlaySound(name);
@@ -159,8 +89,8 @@ void TBoardBarHost::PlaySound(const std::string& name) {
 // ---- TBoardTestScene ----
 
 TBoardTestScene::TBoardTestScene(TGameData& data)
-    : FData(data), FHost(data), FBarHost(data, FHost), FTimeBar(FBarHost), FBrickBar(FBarHost),
-      FShuffleBar(FBarHost), FBonusBar(FBarHost) {
+    : FData(data), FHost(data, *data.Environment, data.GameConfig.get()), FBarHost(data, FHost),
+      FTimeBar(FBarHost), FBrickBar(FBarHost), FShuffleBar(FBarHost), FBonusBar(FBarHost) {
     FHost.Queue = &FStates;
     FData.ResManager->SetResourceSet(ResourceSetName);
     FHost.BrickBar = &FBrickBar;

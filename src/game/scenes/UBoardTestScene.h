@@ -5,6 +5,7 @@
 #include "UBrick.h"
 #include "UField.h"
 #include "UGameDataBarHost.h"
+#include "UGameDataPlayHost.h"
 #include "UGameStateQueue.h"
 #include "UPlayHost.h"
 
@@ -36,62 +37,11 @@ std::vector<TTestSublevel> LoadCampaignSublevels(const IGXMLNode& gameConfig);
 // Those of the first level.
 std::vector<TTestSublevel> LoadLevelOneSublevels(const IGXMLNode& gameConfig);
 
-// The board's services over the game data. Until the game manager and the player's progress
-// exist, scores and box counts are kept here, and the board plays no sounds.
-class TGameDataPlayHost : public IPlayHost {
-public:
-    explicit TGameDataPlayHost(TGameData& data);
-
-    const TGameEnvironment& Env() const override;
-    TGTimer& GameClock() override;
-    TGResManager* ResManager() override;
-    TGGraphicsDevice* Device() override;
-    int& SuperBonusSpecialBudget() override { return Budget; }
-    void AddScore(int points) override { Score += points; }
-    void BoxCollected(int, int, bool) override { ++BoxesCollected; }
-    int BoxesCounted() const override { return BoxesCollected; }
-    int BoxQuota() const override { return Quota; }
-    TField* CurrentField() override { return Field; }
-    bool PlayComboSound(int comboCount) override;
-    void PlaySpecialAppearSound(TSpecial& special) override;
-    TParticleEnv ParticleEnv() override;
-    TGameStateQueue* StateQueue() override { return Queue; }
-    void PushPackState() override { PackRequested = true; }
-    bool FieldEffectQueued() const override;
-    void PlayBlastSound(int kind) override;
-    void MarbleKilled() override;
-    void MarvaneMarbleMatched() override;
-    void SpawnBricksFromCell(TCell& cell) override;
-    char MarbleOfMarvane() const override { return Marvane; }
-    std::string SpecialMainSeq(int kind) const override { return FLooks.Main(kind); }
-    std::string SpecialSelectSeq(int kind) const override { return FLooks.Select(kind); }
-    std::string SpecialBonusLight(int kind) const override { return FLooks.BonusLight(kind); }
-
-    TField* Field = nullptr;
-    TGameStateQueue* Queue = nullptr;
-    // An effect ended: the scene lets the board fall and refill.
-    bool PackRequested = false;
-    // The scene's bars, which matches charge; none until the scene has made them.
-    TBrickBar* BrickBar = nullptr;
-    TShuffleBar* ShuffleBar = nullptr;
-    // Throws a brick out of the board at (x, y).
-    std::function<void(int x, int y)> ThrowBrick;
-    // The stand-in for the level's monument colour.
-    char Marvane = '2';
-    int Budget = 0;
-    int Score = 0;
-    int BoxesCollected = 0;
-    int Quota = 3;
-
-private:
-    TGameData& FData;
-    TSpecialLooks FLooks;
-};
-
 // The bars' services over the game data, with the player's lives, level and bonus as plain
-// values until the player's progress exists.
+// values: the scene plays without a player.
 class TBoardBarHost : public TGameDataBarHost {
 public:
+    static constexpr int NoBrickCap = 1000000;
     TBoardBarHost(TGameData& data, TGameDataPlayHost& play);
 
     void AddScore(int points) override { FPlay.Score += points; }
@@ -99,6 +49,13 @@ public:
     char MarbleOfMarvane() const override { return FPlay.Marvane; }
     int SelectedBonusKind() const override { return 1; }
     void PlaySound(const std::string& name) override;
+    // The scene plays one level's sublevels without a player's progress or end states.
+    int LevelNumber() const override { return 1; }
+    int BricksInSublevel() const override { return 0; }
+    int MaxBricksPerObligatorySubLevel() const override { return NoBrickCap; }
+    bool BonusStateQueued() const override { return false; }
+    bool EndStateQueued() const override { return false; }
+    bool ExtraLifeAnimationShown() const override { return false; }
 
 private:
     TGameData& FData;
@@ -107,7 +64,7 @@ private:
 
 // A board to look at and play on: the campaign's sublevels one after another, where the player
 // selects and swaps marbles and the board matches, lets columns fall, refills and collects
-// boxes. The play states come later; this scene drives the field itself. Opened with
+// boxes. The scene drives the field itself, without the play states. Opened with
 // --scene board.
 class TBoardTestScene {
 public:

@@ -43,6 +43,26 @@ public:
     bool ShowTips() const override { return true; }
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
 
+    // ---- what the scene leaves out: it plays without the campaign's player, music, other
+    // screens and work zone ----
+    bool ScoreMultiplierOn() const override { return false; }
+    int SelectedBonusKind() const override { return 0; }
+    bool IsDeveloperUser() const override { return false; }
+    std::vector<std::string> DiagnosticLines() const override { return {}; }
+    void UpdatePlayTime() override {}
+    void SublevelShown() override {}
+    void UpdateMusic() override {}
+    void UpdateSoundLimiters() override {}
+    void PauseFieldTransformationSound(bool /*paused*/) override {}
+    void ShowMenuScreen() override {}
+    void ShowBonusScreen(int /*page*/) override {}
+    void LoadSpecialResources() override {}
+    void WorkZoneClick(int /*x*/, int /*y*/) override {}
+    void SetBricksInFlightHidden(bool /*hidden*/) override {}
+    void SetWorkZoneFrozen(bool /*frozen*/) override {}
+    void ScreenBuilt() override {}
+    void PlayResumedFromOtherScreen() override {}
+
 private:
     class TScreenSublevel;
 

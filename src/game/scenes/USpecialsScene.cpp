@@ -223,7 +223,7 @@ void TSpecialsScene::Fire(TSimpleElement& element) {
 bool TSpecialsScene::StartBonus(int kind) {
     // A starter of its own: the scene's bar goes on charging its own kinds in turn.
     TBonusStarter starter;
-    const bool started = starter.Start(Queue(), kind, BonusNodeOfKind(*GameData()->GameConfig, kind));
+    const bool started = starter.Start(Queue(), kind, BonusNodeOfKind(*GameConfig(), kind));
     std::printf("specials: bonus kind %d %s\n", kind, started ? "started" : "not started");
     std::fflush(stdout);
     return started;
@@ -346,10 +346,10 @@ void TSpecialsScene::WatchBonus() {
 }
 
 void TSpecialsScene::DrawLegend() {
-    if (!GameData()->ResManager->HasFont("SysFont")) {
+    if (!Resources()->HasFont("SysFont")) {
         return;
     }
-    TGFont& font = GameData()->GetFont("SysFont");
+    TGFont& font = Resources()->GetFont("SysFont");
     font.DrawString(Format("Special %d: %s  (Left/Right, Space fires, right click places)", FKind,
                            Showcases[FKind - 1].Name),
                     LegendColor, LegendX, 548);

@@ -55,6 +55,9 @@ int FirstListEntry(const std::string& list, int fallback) {
 
 // ---- TSublevelPlayHost ----
 
+TSublevelPlayHost::TSublevelPlayHost(TGameData& data, TSublevelScene& scene)
+    : TGameDataPlayHost(data, *data.Environment, data.GameConfig.get()), FScene(scene) {}
+
 void TSublevelPlayHost::AddScore(int points) {
     FScene.AddScore(points);
 }
@@ -121,7 +124,8 @@ char TSublevelPlayHost::MarbleOfMarvane() const {
 TSublevelScene::TSublevelScene(TGameData& data) : TSublevelScene(data, {}) {}
 
 TSublevelScene::TSublevelScene(TGameData& data, std::vector<TTestSublevel> sublevels)
-    : TGameDataBarHost(data), FData(data), FHost(data, *this), FQueue(this) {
+    : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data), FHost(data, *this),
+      FQueue(this) {
     // Effects that take their time (the frozen row) run as states of this queue.
     FHost.Queue = &FQueue;
     FData.ResManager->SetResourceSet(TBoardTestScene::ResourceSetName);
@@ -170,8 +174,23 @@ std::vector<std::string> TSublevelScene::BoardText() const {
     return rows;
 }
 
-TGameData* TSublevelScene::GameData() {
-    return &FData;
+PGXMLNode TSublevelScene::GameConfig() const {
+    return FData.GameConfig;
+}
+
+TGResManager* TSublevelScene::Resources() const {
+    return FData.ResManager.get();
+}
+
+std::shared_ptr<IGAnimotion> TSublevelScene::CreateInterfaceAnimotion() {
+    if (!FData.ResManager || !FData.InterfaceClock) {
+        return nullptr;
+    }
+    return std::make_shared<TGInterfaceAnimotion>(FData);
+}
+
+TGEventTrace* TSublevelScene::EventTrace() const {
+    return FData.EventTrace();
 }
 
 void TSublevelScene::EvictTexturesAfterFrame() {

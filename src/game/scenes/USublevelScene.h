@@ -29,7 +29,7 @@ class TSublevelScene;
 // The board's services: scores, boxes, bricks and bar charges go to the scene.
 class TSublevelPlayHost : public TGameDataPlayHost {
 public:
-    TSublevelPlayHost(TGameData& data, TSublevelScene& scene) : TGameDataPlayHost(data), FScene(scene) {}
+    TSublevelPlayHost(TGameData& data, TSublevelScene& scene);
 
     void AddScore(int points) override;
     void BoxCollected(int x, int y, bool secondKind) override;
@@ -53,6 +53,8 @@ class TSublevelScene : public IPlayManager, public IAutoPlayTarget, private TGam
 public:
     static constexpr const char* SceneName = "sublevel";
     static constexpr int StartLives = 3;
+    // The scene's sublevels put no cap on the bricks they give.
+    static constexpr int NoBrickCap = 1000000;
     // Where the automatic player and a person press the shuffle button.
     static constexpr int ShuffleButtonX = 115;
     static constexpr int ShuffleButtonY = 300;
@@ -115,7 +117,10 @@ public:
     std::vector<std::string> BoardText() const;
 
     // ---- IPlayManager ----
-    TGameData* GameData() override;
+    PGXMLNode GameConfig() const override;
+    TGResManager* Resources() const override;
+    std::shared_ptr<IGAnimotion> CreateInterfaceAnimotion() override;
+    TGEventTrace* EventTrace() const override;
     TField* CurrentField() override { return FField.get(); }
     void PausePlay() override {}
     void ResumePlay() override {}
@@ -176,6 +181,29 @@ public:
     ISecretMapPlay* SecretMaps() override { return nullptr; }
     void StartColorCellBlast(int x, int y) override;
 
+    // ---- what the scene leaves out: it plays sublevels one after the other, without the
+    // campaign's player, screens, music, work zone or secret maps ----
+    void StartPlantedColumn(int /*column*/) override {}
+    void StopScaryMusic() override {}
+    void RefreshBonusDisplay() override {}
+    bool HasSeveralExtraBonuses() const override { return false; }
+    bool EasterEggMode() const override { return false; }
+    double ConstructionProgress() const override { return 0.0; }
+    bool CatchUpMode() const override { return false; }
+    void SetCatchUpMode(bool /*on*/) override {}
+    void SaveNextSublevelProgress() override {}
+    void SaveGame() override {}
+    void PlayScreenAnimation(const std::string& /*name*/) override {}
+    bool ScreenAnimationDone(const std::string& /*name*/) const override { return true; }
+    void ShowConstructionScreen() override {}
+    void ShowMenuScreen() override {}
+    void ShowBonusScreen(int /*page*/) override {}
+    void WorkZoneSublevelEnded(bool /*won*/) override {}
+    void RunDeviceSelfTest() override {}
+    void MakePuzzleMoveHook() override {}
+    bool AllSecretMapsComplete() const override { return false; }
+    void SetSequentialSecretLevels() override {}
+
 protected:
     // Plays `sublevels` (every one of level 1's when empty) instead of level 1's.
     TSublevelScene(TGameData& data, std::vector<TTestSublevel> sublevels);
@@ -193,6 +221,8 @@ private:
     // ---- IBarHost (the game data answers the rest) ----
     int LevelNumber() const override { return 1; }
     int BricksInSublevel() const override { return FBricksCollected; }
+    int MaxBricksPerObligatorySubLevel() const override { return NoBrickCap; }
+    bool ExtraLifeAnimationShown() const override { return false; }
     bool EndStateQueued() const override;
     char MarbleOfMarvane() const override { return FHost.MarbleOfMarvane(); }
     int SelectedBonusKind() const override { return FBonusKind; }

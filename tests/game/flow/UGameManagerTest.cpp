@@ -525,12 +525,12 @@ TEST_F(GameManagerTest, TheThreeProcessObjectsExistBetweenStartAndShutdown) {
     EXPECT_EQ(&TheGameStateQueue(), &Manager().Queue());
     EXPECT_EQ(TheGameStateQueue().GameManager(), &Manager());
     EXPECT_EQ(TheSecretLevelStateQueue().GameManager(), &Manager());
-    EXPECT_EQ(&game->Players->Host(), static_cast<IPlayerHost*>(&Manager()));
+    EXPECT_EQ(game->Players->Host(), static_cast<IPlayerHost*>(&Manager()));
     globals.reset();
     EXPECT_FALSE(GameManagerExists());
     test::ExpectErrorContaining([] { TheGameStateQueue(); }, "TGameManager.Global");
     test::ExpectErrorContaining([] { TheSecretLevelStateQueue(); }, "TGameManager.Global");
-    EXPECT_NE(&game->Players->Host(), static_cast<IPlayerHost*>(nullptr));
+    EXPECT_EQ(game->Players->Host(), nullptr);
 }
 
 TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {

@@ -7,6 +7,7 @@
 #include "UGWidLabel.h"
 #include "UGWidgetClasses.h"
 #include "game/play/BarTestHost.h"
+#include "game/play/NullPlayManager.h"
 #include "game/play/PlayTestHost.h"
 
 #include <gtest/gtest.h>
@@ -70,20 +71,8 @@ public:
     std::vector<int> Keys;
 };
 
-class TScreenManager : public IPlayManager {
+class TScreenManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
-    TField* CurrentField() override { return nullptr; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    // The board of these tests never turns into another sublevel.
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
-    void SetLevelAndSubLevel(int /*level*/, int /*subLevel*/) override {}
-    void RestartTimeBar() override {}
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int /*x*/, int /*y*/) override {}
     bool MouseBonusArmed() const override { return Armed; }
     bool Armed = false;
 };
@@ -106,6 +95,24 @@ public:
     bool ShowTips() const override { return true; }
     bool LowVideoMemory() const override { return LowMemory; }
     void SetBricksInFlightHidden(bool hidden) override { BricksHidden = hidden; }
+    int Score() const override { return 0; }
+    int BricksInStock() const override { return 0; }
+    bool ScoreMultiplierOn() const override { return false; }
+    bool IsDeveloperUser() const override { return false; }
+    std::vector<std::string> DiagnosticLines() const override { return {}; }
+    void UpdatePlayTime() override {}
+    void SublevelShown() override {}
+    void UpdateMusic() override {}
+    void UpdateSoundLimiters() override {}
+    void PauseFieldTransformationSound(bool /*paused*/) override {}
+    void ShowMenuScreen() override {}
+    void ShowBonusScreen(int /*page*/) override {}
+    void LoadSpecialResources() override {}
+    void DrawWorkZone() override {}
+    void WorkZoneClick(int /*x*/, int /*y*/) override {}
+    void SetWorkZoneFrozen(bool /*frozen*/) override {}
+    void ScreenBuilt() override {}
+    void PlayResumedFromOtherScreen() override {}
 
     TScreenManager Manager;
     TGameStateQueue Queue{&Manager};

@@ -44,6 +44,16 @@ public:
     bool EndStateQueued() const override { return EndQueued; }
     void PlaySound(const std::string& name) override { Sounds.push_back(name); }
     std::unique_ptr<ITimeBarIce> CreateTimeBarIce(double seconds) override;
+    char MarbleOfMarvane() const override { return '0'; }
+    int SelectedBonusKind() const override { return 0; }
+    std::string BonusMainSeq(int kind) const override { return DefaultBonusMainSeq(kind); }
+    std::string BonusGraySeq(int kind) const override { return DefaultBonusGraySeq(kind); }
+    std::string BonusFillSeq(int kind) const override { return DefaultBonusFillSeq(kind); }
+    TGIntPoint DoubleIconPosition() const override { return {0, 0}; }
+    bool ExtraLifeAnimationShown() const override { return false; }
+    PGAnimotion BrickCollectAnimotion() override { return nullptr; }
+    PGAnimotion DoubleEndAnimotion() override { return nullptr; }
+    PGAnimotion ShuffleFullAnimotion() override { return nullptr; }
 
     // Sets the step of the next frame.
     void Tick(double seconds) { Clock.Step = seconds; }

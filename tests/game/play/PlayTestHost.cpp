@@ -1,5 +1,7 @@
 #include "PlayTestHost.h"
 
+#include "UElements.h"
+
 #include <pugixml.hpp>
 
 namespace qm::test {
@@ -32,6 +34,10 @@ std::unique_ptr<TGameEnvironment> MakeEnvironment(int cellSize) {
 }
 
 TTestHost::TTestHost() : Environment(MakeEnvironment()), Clock(Ticks, 1.0) {}
+
+void TTestHost::ElementStartsFalling(TSimpleElement& element) {
+    element.Deselect();
+}
 
 TParticleEnv TTestHost::ParticleEnv() {
     return {ParticleArt, &Clock, &Clock};

@@ -50,6 +50,15 @@ public:
     TGameStateQueue* StateQueue() override { return &Queue; }
     void PlayBlastSound(int kind) override { BlastSounds.push_back(kind); }
     TParticleEnv ParticleEnv() override;
+    bool ScoreMultiplierOn() const override { return false; }
+    void ElementStartsFalling(TSimpleElement& element) override;
+    std::string SpecialMainSeq(int kind) const override { return DefaultSpecialMainSeq(kind); }
+    std::string SpecialSelectSeq(int kind) const override { return DefaultSpecialSelectSeq(kind); }
+    std::string SpecialBonusLight(int /*kind*/) const override { return {}; }
+    bool SubLevelCompleteQueued() const override { return false; }
+    bool FieldEffectQueued() const override { return false; }
+    bool OnPuzzleScreen() const override { return false; }
+    bool RandomFlip() const override { return false; }
 
     // Advances the clock by one frame of `seconds`.
     void Tick(double seconds) { Clock.Step = seconds; }

@@ -1,5 +1,6 @@
 #include "UBonusStates.h"
 
+#include "NullPlayManager.h"
 #include "PlayTestHost.h"
 #include "UBars.h"
 #include "UCoreStates.h"
@@ -49,20 +50,9 @@ public:
 };
 
 // A manager that answers the bonus questions over the queue and records the bars' hooks.
-class TBonusManager : public IPlayManager {
+class TBonusManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
     TField* CurrentField() override { return Field; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    // The board of these tests never turns into another sublevel.
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
-    void SetLevelAndSubLevel(int /*level*/, int /*subLevel*/) override {}
-    void RestartTimeBar() override {}
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int /*x*/, int /*y*/) override {}
     bool MouseBonusArmed() const override { return MouseBonusArmedIn(*Queue); }
     bool MouseBonusQueued() const override { return MouseBonusQueuedIn(*Queue); }
     bool BonusEffectBusy() const override { return BonusEffectBusyIn(*Queue); }

@@ -1,5 +1,6 @@
 #include "UCoreStates.h"
 
+#include "NullPlayManager.h"
 #include "PlayTestHost.h"
 #include "UGError.h"
 #include "UGKeys.h"
@@ -35,19 +36,9 @@ public:
 };
 
 // A manager of plain values that records what the states asked of it.
-class TStatesManager : public IPlayManager {
+class TStatesManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
     TField* CurrentField() override { return Field; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    // The board of these tests never turns into another sublevel.
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
-    void SetLevelAndSubLevel(int /*level*/, int /*subLevel*/) override {}
-    void RestartTimeBar() override {}
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
 
     void PlaySound(const std::string& name) override { Sounds.push_back(name); }
     bool TimeBarStopped() const override { return TimeStopped; }

@@ -1,5 +1,6 @@
 #include "UFieldTransformations.h"
 
+#include "NullPlayManager.h"
 #include "PlayTestHost.h"
 #include "UCoreStates.h"
 #include "UGKeys.h"
@@ -15,22 +16,14 @@ namespace {
 
 // Records what the transformation asks of the manager; on the level change it lays the next
 // layout on the board, as the game manager does.
-class TRotateManager : public IPlayManager {
+class TRotateManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
     TField* CurrentField() override { return Field; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
     void SetLevelAndSubLevel(int level, int subLevel) override {
         Calls.push_back("level " + std::to_string(level) + "." + std::to_string(subLevel));
         Field->ApplyCellRecords(NextLayout);
     }
     void RestartTimeBar() override { Calls.push_back("time bar"); }
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int /*x*/, int /*y*/) override {}
     bool IsQueued(TOtherState state) const override {
         return (state == TOtherState::ShowHideFieldLayer && Queue->HasExact<TShowHideFieldLayerState>()) ||
                (state == TOtherState::FieldRotate && Queue->HasExact<TFieldRotateState>());

@@ -1,5 +1,6 @@
 #include "UGameStateQueue.h"
 
+#include "NullPlayManager.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -75,20 +76,10 @@ public:
     using TBonusProbe::TBonusProbe;
 };
 
-class TManager : public IPlayManager {
+class TManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
-    TField* CurrentField() override { return nullptr; }
     void PausePlay() override { Calls.push_back("pause"); }
     void ResumePlay() override { Calls.push_back("resume"); }
-    // The board of these tests never turns into another sublevel.
-    bool PlanBoardChange(bool /*won*/, bool /*fromFirst*/, TBoardChange& /*change*/) override {
-        return false;
-    }
-    void SetLevelAndSubLevel(int /*level*/, int /*subLevel*/) override {}
-    void RestartTimeBar() override {}
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int /*x*/, int /*y*/) override {}
     std::vector<std::string> Calls;
 };
 

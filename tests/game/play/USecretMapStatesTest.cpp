@@ -1,5 +1,6 @@
 #include "USecretMapStates.h"
 
+#include "NullPlayManager.h"
 #include "PlayTestHost.h"
 #include "UCoreStates.h"
 #include "USecretMapPlay.h"
@@ -45,15 +46,9 @@ public:
     std::vector<std::string> Dialogs;
 };
 
-class TSecretManager : public IPlayManager {
+class TSecretManager : public test::TNullPlayManager {
 public:
-    TGameData* GameData() override { return nullptr; }
     TField* CurrentField() override { return Field; }
-    void PausePlay() override {}
-    void ResumePlay() override {}
-    bool PlanBoardChange(bool, bool, TBoardChange&) override { return false; }
-    void SetLevelAndSubLevel(int, int) override {}
-    void RestartTimeBar() override {}
     ISecretMapPlay* SecretMaps() override { return &Maps; }
     void StartColorCellBlast(int x, int y) override {
         Queue->Push<TColorCellBlastState>(static_cast<double>(x), static_cast<double>(y));

@@ -25,6 +25,7 @@ public:
     bool TimeBarStopped() const override { return TimeStopped; }
     void ScoreMultiplierEnded() override { ++MultiplierEnded; }
     void PlayerChanged() override { ++PlayerChanges; }
+    void PreviewPlayerChanged(int /*index*/) override {}
 
     bool GameScreen = true;
     bool TimeStopped = false;
