@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
 namespace qm {
 namespace {
@@ -182,6 +184,45 @@ TEST_F(HeadlessRun, OnlyTheFramesLookedAtAreDrawnAndTheGameStaysTheSame) {
     const Picture all = ReadPng(dir.Path() / "all.png");
     EXPECT_TRUE(ReadPng(dir.Path() / "looked-at.png").Rgba == all.Rgba);
     EXPECT_TRUE(ReadPng(dir.Path() / "every-100.png").Rgba == all.Rgba);
+}
+
+// Paced as a window paces it, the game screen at rest presents one frame in four (25 a second);
+// the frame of a pointer's move is presented at once, and the frames after it at the full rate.
+// What is presented changes nothing in the game: its events are those of a run that presents
+// only the last frame.
+TEST_F(HeadlessRun, TheBoardAtRestIsPresentedAtTheAmbientRateAndInputBringsTheFullRateBack) {
+    constexpr int Move = 400;
+    dir.Write("input.txt", std::to_string(Move) + " move 300 300\n");
+    const std::string common = "--scene GameScreen --frames 460 --input " + In("input.txt") + " --trace ";
+    CommandResult paced = Run(common + In("paced.txt") + " --paced --user-dir " + In("paced"));
+    ASSERT_EQ(paced.Status, 0) << paced.Err;
+    CommandResult plain = Run(common + In("plain.txt") + " --user-dir " + In("plain"));
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+
+    std::map<int, std::string> presents;
+    std::string events;
+    std::istringstream lines(test::ReadFile(dir.Path() / "paced.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (line.compare(space + 1, 8, "present ") == 0) {
+            presents[std::stoi(line.substr(0, space))] = line.substr(space + 9);
+        } else {
+            events += line + "\n";
+        }
+    }
+    EXPECT_EQ(events, test::ReadFile(dir.Path() / "plain.txt")) << "the same game";
+    // Long after the intro and the bars filling up, the board waits for the player.
+    int atRest = 0;
+    for (int frame = Move - 100; frame < Move; ++frame) {
+        if (presents.count(frame)) {
+            EXPECT_EQ(presents[frame], "ambient") << frame;
+            ++atRest;
+        }
+    }
+    EXPECT_EQ(atRest, 25);
+    for (int frame = Move; frame < Move + 20; ++frame) {
+        EXPECT_EQ(presents[frame], "lively") << frame;
+    }
 }
 
 // Every scene and every screen opened by name finds what it draws: a run of each ends with
