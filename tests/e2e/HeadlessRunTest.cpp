@@ -191,9 +191,9 @@ TEST_F(HeadlessRun, OnlyTheFramesLookedAtAreDrawnAndTheGameStaysTheSame) {
 // What is presented changes nothing in the game: its events are those of a run that presents
 // only the last frame.
 TEST_F(HeadlessRun, TheBoardAtRestIsPresentedAtTheAmbientRateAndInputBringsTheFullRateBack) {
-    constexpr int Move = 400;
+    constexpr int Move = 600;
     dir.Write("input.txt", std::to_string(Move) + " move 300 300\n");
-    const std::string common = "--scene GameScreen --frames 460 --input " + In("input.txt") + " --trace ";
+    const std::string common = "--scene GameScreen --frames 660 --input " + In("input.txt") + " --trace ";
     CommandResult paced = Run(common + In("paced.txt") + " --paced --user-dir " + In("paced"));
     ASSERT_EQ(paced.Status, 0) << paced.Err;
     CommandResult plain = Run(common + In("plain.txt") + " --user-dir " + In("plain"));

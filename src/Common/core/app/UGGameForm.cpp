@@ -99,12 +99,6 @@ void TGGameForm::UpdateSound(TGAppData& data) {
 // The clock is the game's tick source, so a run with a fixed step paces the same every time.
 bool TGGameForm::PresentDue(TGAppData& data) {
     const bool exposed = std::exchange(FExposed, false);
-    if (FDemand == fdUnseen || !FWindow.IsVisible()) {
-        return false;
-    }
-    if (FDemand == fdPresented || exposed) {
-        return true;
-    }
     const double now = static_cast<double>(data.Ticks().NowMs());
     double interval = FMinFrameIntervalMs;
     if (FAmbientFrameIntervalMs > 0.0) {
@@ -112,6 +106,12 @@ bool TGGameForm::PresentDue(TGAppData& data) {
         if (FFrameTimes.Motion == fmAmbient) {
             interval = std::max(interval, FAmbientFrameIntervalMs);
         }
+    }
+    if (FDemand == fdUnseen || !FWindow.IsVisible()) {
+        return false;
+    }
+    if (FDemand == fdPresented || exposed) {
+        return true;
     }
     return interval <= 0.0 || now - FLastPresentedMs >= interval;
 }
