@@ -148,6 +148,9 @@ int RunGame(const TGCommandLine& options) {
         } else {
             form.OpenScene(options.Scene);
         }
+        if (!options.Headless || options.Paced) {
+            form.SetAmbientFrameIntervalMs(TGGameForm::AmbientFrameIntervalMs);
+        }
         if (!options.NoVSync && !options.Headless) {
             renderer.SetVSync(true);
             if (!options.FixedStep) {
@@ -162,7 +165,8 @@ int RunGame(const TGCommandLine& options) {
         loop.Script = script ? &*script : nullptr;
         loop.Screenshots = screenshots;
         loop.Trace = trace.get();
-        loop.DrawLookedAtOnly = options.Headless && !options.DrawAll;
+        loop.DrawLookedAtOnly = options.Headless && !options.DrawAll && !options.Paced;
+        loop.TracePresents = options.Paced;
         loop.DrawEvery = options.DrawEvery;
         TGFrameLoop(form, window, ticks, loop).Run();
         if (wave) {

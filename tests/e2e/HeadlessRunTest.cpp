@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,45 @@ std::vector<std::string> ScenesOfTheHelp(const std::string& help) {
         names.push_back(name);
     }
     return names;
+}
+
+// Paced as a window paces it, the game screen at rest presents one frame in four (25 a second);
+// the frame of a pointer's move is presented at once, and the frames after it at the full rate.
+// What is presented changes nothing in the game: its events are those of a run that presents
+// only the last frame.
+TEST_F(HeadlessRun, TheBoardAtRestIsPresentedAtTheAmbientRateAndInputBringsTheFullRateBack) {
+    constexpr int Move = 600;
+    dir.Write("input.txt", std::to_string(Move) + " move 300 300\n");
+    const std::string common = "--scene GameScreen --frames 660 --input " + In("input.txt") + " --trace ";
+    CommandResult paced = Run(common + In("paced.txt") + " --paced --user-dir " + In("paced"));
+    ASSERT_EQ(paced.Status, 0) << paced.Err;
+    CommandResult plain = Run(common + In("plain.txt") + " --user-dir " + In("plain"));
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+
+    std::map<int, std::string> presents;
+    std::string events;
+    std::istringstream lines(test::ReadFile(dir.Path() / "paced.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (line.compare(space + 1, 8, "present ") == 0) {
+            presents[std::stoi(line.substr(0, space))] = line.substr(space + 9);
+        } else {
+            events += line + "\n";
+        }
+    }
+    EXPECT_EQ(events, test::ReadFile(dir.Path() / "plain.txt")) << "the same game";
+    // Long after the intro and the bars filling up, the board waits for the player.
+    int atRest = 0;
+    for (int frame = Move - 100; frame < Move; ++frame) {
+        if (presents.count(frame)) {
+            EXPECT_EQ(presents[frame], "ambient") << frame;
+            ++atRest;
+        }
+    }
+    EXPECT_EQ(atRest, 25);
+    for (int frame = Move; frame < Move + 20; ++frame) {
+        EXPECT_EQ(presents[frame], "lively") << frame;
+    }
 }
 
 // Every registered scene (as --help lists them) and every screen opened by name finds what it

@@ -29,6 +29,7 @@ public:
     void KeyPress(char32_t ch) override { Log.push_back("press " + std::to_string(static_cast<int>(ch))); }
     void TimerTick() override { ++Ticks; }
     void Update() override { ++Updates; }
+    TGFrameMotion FrameMotion() const override { return Motion; }
     void Draw() override {
         if (DuringDraw) {
             DuringDraw();
@@ -43,6 +44,7 @@ public:
     int Updates = 0;
     std::string DrawError;
     std::function<void()> DuringDraw;
+    TGFrameMotion Motion = fmLively;
 };
 
 // The null renderer, noting how many frames it had presented at each eviction.
@@ -288,6 +290,47 @@ TEST_F(GameFormTest, TicksWithoutDrawingWhileHiddenOrBetweenPacedFrames) {
         EXPECT_LE(renderer.Presents - presents, 1) << "at most the first paced frame is drawn";
         EXPECT_EQ(widgets->Updates - updates, 2);
         EXPECT_DOUBLE_EQ(Data().GameClock->Step, 0.01) << "the clocks go on";
+        form.reset();
+    }
+}
+
+// With an ambient rate set, frames where only ambient things move are presented one tick in
+// four; every tick still runs the whole frame. Lively frames, and those soon after input, are
+// presented every tick; a frame the loop must present is presented whatever moves.
+TEST_F(GameFormTest, AmbientFramesArePresentedAtTheLowerRateAndInputBringsTheFullRateBack) {
+    struct TCase {
+        const char* Name;
+        TGFrameMotion Motion;
+        std::function<void(TGameForm&)> BeforeTicks;
+        int Presents;
+    };
+    const TCase cases[] = {
+        {"ambient", fmAmbient, [](TGameForm&) {}, 3},
+        {"lively", fmLively, [](TGameForm&) {}, 12},
+        {"ambient after a move of the pointer", fmAmbient,
+         [](TGameForm& f) { f.HandleEvent(Event(TGWindowEvent::MouseMove)); }, 12},
+        {"ambient, every frame demanded", fmAmbient,
+         [](TGameForm& f) { f.SetFrameDemand(TGGameForm::fdPresented); }, 12},
+        {"ambient, no frame seen", fmAmbient, [](TGameForm& f) { f.SetFrameDemand(TGGameForm::fdUnseen); },
+         0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        renderer.Presents = 0;
+        Create();
+        Data().Device->SetSkipSameFrames(false);
+        form->SetAmbientFrameIntervalMs(TGGameForm::AmbientFrameIntervalMs);
+        Tick();
+        ASSERT_TRUE(form->IsActive());
+        widgets->Motion = c.Motion;
+        c.BeforeTicks(*form);
+        const int presents = renderer.Presents;
+        const int updates = widgets->Updates;
+        for (int i = 0; i < 12; ++i) {
+            Tick();
+        }
+        EXPECT_EQ(renderer.Presents - presents, c.Presents);
+        EXPECT_EQ(widgets->Updates - updates, 12) << "every tick runs the frame";
         form.reset();
     }
 }

@@ -52,6 +52,7 @@ public:
             queue.Adopt(std::move(state));
         }
     }
+    size_t BricksInFlight() const override { return FManager.WorkZone().BricksInFlight(); }
     int Score() const override { return FManager.Score(); }
     int BricksInStock() const override { return FManager.Progress().BricksInStock; }
     bool ScoreMultiplierOn() const override { return FManager.Progress().ScoreMultiplierOn; }
@@ -828,6 +829,51 @@ void TGameScreen::DrawAnnouncements() {
         }
     }
     DrawCameraBlur();
+}
+
+// ---- the pace of frames ----
+
+TGFrameMotion TGameScreen::FrameMotion() const {
+    const bool flying = FCameraFlight && FCameraFlightTime < CameraFlightSeconds;
+    if (FIntroRunning || flying || IsBusy() || PlayWidgetsDissolving() || AnnouncementRunning()) {
+        return fmLively;
+    }
+    return PlayAtRest() ? fmAmbient : fmLively;
+}
+
+bool TGameScreen::AnnouncementRunning() const {
+    for (const PGAnimotion* ani : {&FHurryUpAni, &FBonusReadyAni, &FNoMovesAni, &FMultiplierOutAni}) {
+        if (*ani && !(*ani)->IsFinished()) {
+            return true;
+        }
+    }
+    return FAddLifeAni && FAddLifeAni->GetVisible();
+}
+
+// The board waits for the player: its marbles settled, nothing exploding, shaking or flying,
+// the time bar running (or held), and nothing queued but the waiting state and bonus states
+// that wait to be used. A state this does not know counts as play going on.
+bool TGameScreen::PlayAtRest() const {
+    IGameScreenHost& host = GetHost();
+    const TGameStateQueue& queue = host.StateQueue();
+    for (size_t i = 0; i < queue.Count(); ++i) {
+        const TGameState& state = queue.At(i);
+        if (!dynamic_cast<const TWaitState*>(&state) && !state.IsBonusState()) {
+            return false;
+        }
+    }
+    if (BonusActivePhaseIn(queue) || host.BricksInFlight() > 0) {
+        return false;
+    }
+    if (const TTimeBar* bar = host.TimeBar(); bar && !bar->IsRunningOrStopped()) {
+        return false;
+    }
+    if (const TShuffleBar* bar = host.ShuffleBar(); bar && bar->State() == TShuffleBar::Emptying) {
+        return false;
+    }
+    const TField* field = host.CurrentField();
+    return !field || (field->IsStable() && field->Effects.empty() && field->ScorePopups.empty() &&
+                      field->ShakeTime <= 0.0 && field->ProcessingSwaps.empty());
 }
 
 // ---- input ----

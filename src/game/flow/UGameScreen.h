@@ -45,6 +45,8 @@ public:
     virtual PGXMLNode CurrentLevelConfig() const = 0;
     // Creates the bonus state of a kind (4..15) in the state queue.
     virtual void PushBonusState(int kind) = 0;
+    // Bricks flying from the board to the work zone or the brick bar.
+    virtual size_t BricksInFlight() const = 0;
 };
 
 // What the game screen shows of the player and tells the player.
@@ -158,6 +160,11 @@ public:
     static IGameScreenHost* Host();
 
     std::string GetClassName() const override { return "GameScreen"; }
+    // Ambient while the board rests and waits for the player (or play is paused) and only the
+    // time bar, the background animations and the breathing marbles move; lively while the
+    // intro, a flight, an announcement, a swap, a cascade, falling marbles, effects, flying
+    // bricks or any play state besides the waiting and idle bonus states run.
+    TGFrameMotion FrameMotion() const override;
     void AfterLoad() override;
     void ScreenShown() override;
     void KeyDown(int key, const TGInputState& state) override;
@@ -250,6 +257,8 @@ private:
     void StepBackAnimations();
     void StartBackAnimation(size_t index);
     bool BonusStateQueued() const;
+    bool AnnouncementRunning() const;
+    bool PlayAtRest() const;
     // Everything a shuffle waits for, but the full bar.
     bool ShuffleAllowed() const;
     PGAnimotion GameAnimotion(const char* element) const;

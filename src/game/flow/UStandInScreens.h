@@ -27,6 +27,9 @@ public:
     std::string GetClassName() const override { return FClassName; }
     void AfterLoad() override;
     void Tick(uint32_t counter, const TGInputState& state) override;
+    // A stand-in shows a title and buttons until the real screen comes; it presents every
+    // frame, as the screens built from the configuration do.
+    TGFrameMotion FrameMotion() const override { return fmLively; }
 
     // Presses the main button: the game goes on, once.
     void Continue();

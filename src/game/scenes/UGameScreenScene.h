@@ -38,6 +38,7 @@ public:
     PGXMLNode CurrentLevelConfig() const override { return FSublevel->CurrentLevelConfig(); }
     // The sublevel scene has no bonus states; the bar stays full.
     void PushBonusState(int /*kind*/) override {}
+    size_t BricksInFlight() const override { return FSublevel->BricksInFlight(); }
     int Score() const override { return FSublevel->CurrentScore(); }
     int BricksInStock() const override { return FSublevel->BricksCollected(); }
     bool ShowTips() const override { return true; }

@@ -37,6 +37,8 @@ public:
 
     std::string GetClassName() const override { return "WidgetGalleryScreen"; }
     void AfterLoad() override;
+    // The gallery is there to watch the widgets' drawing, every frame of it.
+    TGFrameMotion FrameMotion() const override { return fmLively; }
 
     // Replays the screen's arrival as a zoom with a trail.
     void ZoomIn();

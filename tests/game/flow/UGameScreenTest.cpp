@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ public:
 class TScreenHost : public IGameScreenHost {
 public:
     TGameStateQueue& StateQueue() override { return Queue; }
-    TField* CurrentField() override { return nullptr; }
+    TField* CurrentField() override { return Field; }
     TTimeBar* TimeBar() override { return nullptr; }
     TBrickBar* BrickBar() override { return nullptr; }
     TShuffleBar* ShuffleBar() override { return nullptr; }
@@ -91,6 +92,7 @@ public:
         Kinds.push_back(kind);
         Queue.Push<TFakeBonusState>();
     }
+    size_t BricksInFlight() const override { return Flying; }
     int SelectedBonusKind() const override { return Selected; }
     bool ShowTips() const override { return true; }
     bool LowVideoMemory() const override { return LowMemory; }
@@ -123,6 +125,8 @@ public:
     int Selected = 0;
     bool LowMemory = true;
     bool BricksHidden = false;
+    size_t Flying = 0;
+    TField* Field = nullptr;
 };
 
 class GameScreenTest : public ::testing::Test {
@@ -209,6 +213,58 @@ TEST_F(GameScreenTest, PauseKeysToggleOnlyWhenNothingHoldsTheScreen) {
             EXPECT_FALSE(Host.BricksHidden) << "the bricks fly on in sight";
         }
     }
+}
+
+// Frames where the board waits for the player and only ambient things move are presented at a
+// lower rate; whatever play or the screen starts brings the full rate back.
+TEST_F(GameScreenTest, TheBoardAtRestIsAmbientAndWhatPlayStartsIsLively) {
+    test::TTestHost playHost;
+    std::unique_ptr<TField> field = test::MakeField(playHost, {"123", "231", "312"});
+    struct TCase {
+        const char* Name;
+        std::function<void(TGameScreen&)> Start;
+        TGFrameMotion Motion;
+    };
+    const TCase cases[] = {
+        {"the board waits", [](TGameScreen&) {}, fmAmbient},
+        {"play is paused", [](TGameScreen& s) { s.SetPaused(true); }, fmAmbient},
+        {"a bonus waits to be used", [this](TGameScreen&) { Host.Queue.Push<TFakeBonusState>(); }, fmAmbient},
+        {"another play state runs", [this](TGameScreen&) { Host.Queue.Push<TKeyState>(); }, fmLively},
+        {"bricks fly", [this](TGameScreen&) { Host.Flying = 2; }, fmLively},
+        {"a marble is on its way", [&field](TGameScreen&) { field->Cell(1, 1).Ready = false; }, fmLively},
+        {"the board shakes", [&field](TGameScreen&) { field->ShakeTime = 0.5; }, fmLively},
+        {"a dialog comes up",
+         [this](TGameScreen& s) {
+             Host.LowMemory = false;
+             s.ShowDialog("TipDialog", nullptr);
+         },
+         fmLively},
+        {"the bonus-ready hint plays",
+         [this](TGameScreen& s) {
+             Host.Bonus.Add(1.0);
+             Host.Selected = 4;
+             RunFrames(s, 1);
+         },
+         fmLively},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host.Queue.Clear();
+        Host.Queue.Push<TWaitState>();
+        Host.Bonus.ResetBar();
+        Host.Selected = 0;
+        Host.Flying = 0;
+        Host.LowMemory = true;
+        field = test::MakeField(playHost, {"123", "231", "312"});
+        Host.Field = field.get();
+        TGameScreen& screen = Open();
+        RunFrames(screen, 2);
+        ASSERT_EQ(Test.Manager().FrameMotion(), fmAmbient) << "at rest before";
+        c.Start(screen);
+        Host.Queue.Update();
+        EXPECT_EQ(Test.Manager().FrameMotion(), c.Motion);
+    }
+    Host.Field = nullptr;
 }
 
 // The bricks in flight go out of sight with the pause, those thrown meanwhile too, and all come

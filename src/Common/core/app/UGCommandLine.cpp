@@ -63,6 +63,8 @@ TGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.FullScreen = true;
         } else if (arg == "--draw-all") {
             result.DrawAll = true;
+        } else if (arg == "--paced") {
+            result.Paced = true;
         } else if (arg == "--draw-every") {
             result.DrawEvery = FrameNumber(value(), arg);
         } else if (arg == "--stats") {
@@ -104,6 +106,10 @@ std::string CommandLineUsage(const std::string& programName) {
                         --draw-every and the last of --frames), every frame updates
   --draw-all            a headless run draws and presents every frame
   --draw-every N        a headless run also draws every N-th frame
+  --paced               frames where only ambient things move (a bar running down,
+                        gulls, clouds) are presented 25 times a second, as in a
+                        window, in a headless run too; --trace notes each presented
+                        frame ("present lively" or "present ambient")
   --fixed-step          every frame advances the clocks by exactly 10 ms
   --frames N            stop after N frames
   --input FILE          play mouse and key events from FILE at given frames

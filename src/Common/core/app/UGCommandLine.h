@@ -30,6 +30,9 @@ struct TGCommandLine {
     bool Statistics = false; // --stats
     // --draw-all: a headless run draws and presents every frame, not only those looked at.
     bool DrawAll = false;
+    // --paced: frames are presented as a window paces them (the ambient rate when only ambient
+    // things move), in a headless run too, and the trace notes each presented frame.
+    bool Paced = false;
     uint64_t DrawEvery = 0; // --draw-every N: a headless run also draws every N-th frame
     bool NoVSync = false;   // --no-vsync
     // --autoplay: the game's automatic player plays the scene that has one.

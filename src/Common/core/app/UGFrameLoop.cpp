@@ -23,6 +23,10 @@ void TGFrameStatistics::Add(const TGGameForm::TGFrameTimes& times,
     FDraw.Add(times.DrawMs);
     FPresent.Add(times.PresentMs);
     FTotal.Add(times.UpdateMs + times.DrawMs + times.PresentMs);
+    if (times.Motion == fmAmbient) {
+        ++FAmbient;
+        FAmbientDrawn += times.Drawn ? 1 : 0;
+    }
     if (!times.Drawn) {
         return;
     }
@@ -42,6 +46,8 @@ std::string TGFrameStatistics::Report() const {
     return Format("frames: %llu ticked, %llu drawn, %llu of them sent to the renderer\n",
                   static_cast<unsigned long long>(FFrames), static_cast<unsigned long long>(FDrawn),
                   static_cast<unsigned long long>(FSubmitted)) +
+           Format("ambient frames (only ambient things moving): %llu ticked, %llu drawn\n",
+                  static_cast<unsigned long long>(FAmbient), static_cast<unsigned long long>(FAmbientDrawn)) +
            "frame time, every tick:\n" + times("update", FUpdate) + times("draw submission", FDraw) +
            times("present", FPresent) + times("whole frame", FTotal) + "per drawn frame:\n" +
            counts("draw calls", FDrawCalls) + counts("texture switches", FTextureSwitches);
@@ -77,6 +83,7 @@ bool TGFrameLoop::RunFrame() {
     }
     ChooseWhetherSeen();
     FForm.TimerTick();
+    TracePresent();
     if (FOptions.Statistics && FForm.GetAppData() && FForm.GetAppData()->Device) {
         FOptions.Statistics->Add(FForm.LastFrameTimes(), FForm.GetAppData()->Device->LastFrameStats());
     }
@@ -85,10 +92,7 @@ bool TGFrameLoop::RunFrame() {
 }
 
 bool TGFrameLoop::LookedAt(uint64_t frame) const {
-    if (!FOptions.DrawLookedAtOnly || frame == FOptions.MaxFrames) {
-        return true;
-    }
-    if (FOptions.DrawEvery > 0 && frame % FOptions.DrawEvery == 0) {
+    if (frame == FOptions.MaxFrames || (FOptions.DrawEvery > 0 && frame % FOptions.DrawEvery == 0)) {
         return true;
     }
     return std::any_of(FOptions.Screenshots.begin(), FOptions.Screenshots.end(),
@@ -96,9 +100,17 @@ bool TGFrameLoop::LookedAt(uint64_t frame) const {
 }
 
 void TGFrameLoop::ChooseWhetherSeen() {
-    TGAppData* data = FForm.GetAppData();
-    if (data && data->Device) {
-        data->Device->SetFramesUnseen(!LookedAt(FFrame));
+    if (LookedAt(FFrame)) {
+        FForm.SetFrameDemand(TGGameForm::fdPresented);
+    } else {
+        FForm.SetFrameDemand(FOptions.DrawLookedAtOnly ? TGGameForm::fdUnseen : TGGameForm::fdPaced);
+    }
+}
+
+void TGFrameLoop::TracePresent() {
+    const TGGameForm::TGFrameTimes& times = FForm.LastFrameTimes();
+    if (FOptions.TracePresents && FOptions.Trace && times.Drawn) {
+        FOptions.Trace->Write(times.Motion == fmLively ? "present lively" : "present ambient");
     }
 }
 

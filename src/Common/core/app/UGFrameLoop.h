@@ -33,6 +33,8 @@ private:
     uint64_t FFrames = 0;
     uint64_t FDrawn = 0;
     uint64_t FSubmitted = 0;
+    uint64_t FAmbient = 0;
+    uint64_t FAmbientDrawn = 0;
     TSeries FUpdate, FDraw, FPresent, FTotal, FDrawCalls, FTextureSwitches;
 };
 
@@ -49,8 +51,12 @@ struct TGLoopOptions {
     // Only the frames something looks at are drawn into the back buffer and presented: a
     // screenshot's, every DrawEvery-th and the last of MaxFrames. Every frame still updates
     // and runs its drawing code, so a run gives the same game either way, only faster.
+    // Otherwise the frames looked at are presented in any case and the others as the form
+    // paces them.
     bool DrawLookedAtOnly = false;
     uint64_t DrawEvery = 0; // 0: none besides the others
+    // Each presented frame writes "present lively" or "present ambient" into the trace.
+    bool TracePresents = false;
 };
 
 // The message loop of the main window: events are handled as they come, and every 10 ms one
@@ -72,6 +78,7 @@ private:
     bool RunFrame();
     bool LookedAt(uint64_t frame) const;
     void ChooseWhetherSeen();
+    void TracePresent();
     void TakeScreenshots();
     void CheckScreenshotsTaken() const;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace qm {
 
@@ -94,17 +95,36 @@ void TGGameForm::UpdateSound(TGAppData& data) {
     }
 }
 
-bool TGGameForm::DrawingDue() const {
-    return FMinFrameIntervalMs <= 0.0 || NowMs() - FLastDrawnMs >= FMinFrameIntervalMs;
-}
-
-void TGGameForm::UpdateWithoutDrawing(TGAppData& data) {
-    data.UpdateTimers(true);
-    if (data.WidgetManager) {
-        data.WidgetManager->Update();
+// Lively frames are paced to the display only; ambient ones also to the lower ambient rate.
+// The clock is the game's tick source, so a run with a fixed step paces the same every time.
+bool TGGameForm::PresentDue(TGAppData& data) {
+    const bool exposed = std::exchange(FExposed, false);
+    const double now = static_cast<double>(data.Ticks().NowMs());
+    double interval = FMinFrameIntervalMs;
+    if (FAmbientFrameIntervalMs > 0.0) {
+        FFrameTimes.Motion = CurrentMotion(data, now);
+        if (FFrameTimes.Motion == fmAmbient) {
+            interval = std::max(interval, FAmbientFrameIntervalMs);
+        }
     }
+    if (FDemand == fdUnseen || !FWindow.IsVisible()) {
+        return false;
+    }
+    if (FDemand == fdPresented || exposed) {
+        return true;
+    }
+    return interval <= 0.0 || now - FLastPresentedMs >= interval;
 }
 
+TGFrameMotion TGGameForm::CurrentMotion(TGAppData& data, double now) const {
+    if (now - FLastInputMs < InputLivelyMs || !data.WidgetManager) {
+        return fmLively;
+    }
+    return data.WidgetManager->FrameMotion();
+}
+
+// Every tick runs the whole frame, drawing code included (some of it moves the game on); a
+// frame that is not presented only keeps its drawing out of the back buffer.
 void TGGameForm::RenderFrame() {
     CheckVideoMemory();
     TGAppData* data = GetAppData();
@@ -117,26 +137,15 @@ void TGGameForm::RenderFrame() {
         return;
     }
     double start = NowMs();
-    if (!FWindow.IsVisible() || !DrawingDue()) {
-        std::string error;
-        try {
-            UpdateWithoutDrawing(*data);
-        } catch (const EGFatalExit&) {
-            throw;
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        FFrameTimes.UpdateMs = NowMs() - start;
-        if (!error.empty()) {
-            ReportError(error);
-        }
-        return;
-    }
     TGGraphicsDevice& device = *data->Device;
+    const bool presented = PresentDue(*data);
+    device.SetFramesUnseen(!presented);
     if (!device.BeginFrame()) {
         return;
     }
-    FLastDrawnMs = start;
+    if (presented) {
+        FLastPresentedMs = static_cast<double>(data->Ticks().NowMs());
+    }
     data->UpdateTimers(true);
     std::string error;
     double updated = start;
@@ -161,7 +170,8 @@ void TGGameForm::RenderFrame() {
     device.EndFrame();
     double drawn = NowMs();
     device.PresentFrame();
-    FFrameTimes = {updated - start, drawn - updated, NowMs() - drawn, !device.FramesUnseen()};
+    const TGFrameMotion motion = FFrameTimes.Motion;
+    FFrameTimes = {updated - start, drawn - updated, NowMs() - drawn, presented, motion};
     if (data->TextureEvictionRequested) {
         data->TextureEvictionRequested = false;
         device.EvictManagedTextures();
@@ -223,8 +233,30 @@ void TGGameForm::DeactivateGame() {
     FWindow.ReleaseCursorClip();
 }
 
+bool TGGameForm::IsInput(const TGWindowEvent& event) {
+    switch (event.Kind) {
+    case TGWindowEvent::MouseMove:
+    case TGWindowEvent::MouseDown:
+    case TGWindowEvent::MouseUp:
+    case TGWindowEvent::DblClick:
+    case TGWindowEvent::WheelUp:
+    case TGWindowEvent::WheelDown:
+    case TGWindowEvent::KeyDown:
+    case TGWindowEvent::KeyUp:
+    case TGWindowEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TGGameForm::HandleEvent(const TGWindowEvent& event) {
     CheckVideoMemory();
+    if (IsInput(event)) {
+        if (TGAppData* data = GetAppData()) {
+            FLastInputMs = static_cast<double>(data->Ticks().NowMs());
+        }
+    }
     try {
         switch (event.Kind) {
         case TGWindowEvent::MouseMove:
@@ -284,6 +316,7 @@ void TGGameForm::HandleEvent(const TGWindowEvent& event) {
             if (TGAppData* data = GetAppData(); data && data->Device) {
                 data->Device->InvalidateFrame();
             }
+            FExposed = true;
             RenderFrame();
             break;
         case TGWindowEvent::Quit:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UGWidgetInput.h"
 #include "UGWindow.h"
 
 #include <cstdint>
@@ -49,19 +50,37 @@ public:
     // Hands one window event to the matching handler.
     void HandleEvent(const TGWindowEvent& event);
 
-    // Where the time of the last frame went, in milliseconds, and whether it was drawn where
-    // it can be seen.
+    // Where the time of the last frame went, in milliseconds, whether it was drawn where it
+    // can be seen, and whether it was asked to move at the full rate.
     struct TGFrameTimes {
         double UpdateMs = 0.0;
         double DrawMs = 0.0;
         double PresentMs = 0.0;
         bool Drawn = false;
+        TGFrameMotion Motion = fmLively;
     };
     const TGFrameTimes& LastFrameTimes() const { return FFrameTimes; }
-    // Frames are drawn at most this often; ticks in between update without drawing. With
-    // presentation synchronised to the display, this keeps a waiting present from holding up
-    // the game's tick.
+
+    // What the frame loop wants of the coming frame: drawn where no one sees it (a headless run
+    // between the frames it looks at), presented when the pace below says so, or presented in
+    // any case (a screenshot is taken of it).
+    enum TGFrameDemand { fdUnseen, fdPaced, fdPresented };
+    void SetFrameDemand(TGFrameDemand demand) { FDemand = demand; }
+    // Paced frames are presented at most this often; ticks in between run the frame's drawing
+    // code as well, so the game goes on exactly as if they were presented, but nothing reaches
+    // the back buffer. With presentation synchronised to the display, this keeps a waiting
+    // present from holding up the game's tick.
     void SetMinFrameIntervalMs(double interval) { FMinFrameIntervalMs = interval; }
+    // Paced frames where only ambient things move are presented at most this often (0: as
+    // often as lively ones). The screens answer which frames are which; input keeps the
+    // frames lively for InputLivelyMs after it.
+    void SetAmbientFrameIntervalMs(double interval) { FAmbientFrameIntervalMs = interval; }
+    // 25 frames a second on 10 ms ticks: a little under 40 ms, so that ticks that come a
+    // little early still present every fourth.
+    static constexpr double AmbientFrameIntervalMs = 35.0;
+    // A pointer that moved, a key or a click: hover pictures, pressed buttons and what the
+    // input started are drawn at the full rate from the frame after the input on, for this long.
+    static constexpr double InputLivelyMs = 250.0;
 
     bool IsActive() const { return FActive; }
     bool TimerEnabled() const { return FTimerEnabled; }
@@ -103,9 +122,10 @@ protected:
 private:
     void UpdateSystemCursor();
     void UpdateSound(TGAppData& data);
-    // The logic of a frame without its picture.
-    void UpdateWithoutDrawing(TGAppData& data);
-    bool DrawingDue() const;
+    // Whether the coming frame reaches the screen; notes its motion in the frame times.
+    bool PresentDue(TGAppData& data);
+    TGFrameMotion CurrentMotion(TGAppData& data, double now) const;
+    static bool IsInput(const TGWindowEvent& event);
     void CountError(const std::string& text);
 
     IGWindow& FWindow;
@@ -119,8 +139,12 @@ private:
     bool FCountErrors = false;
     std::vector<std::pair<std::string, uint64_t>> FCountedErrors;
     TGFrameTimes FFrameTimes;
+    TGFrameDemand FDemand = fdPaced;
+    bool FExposed = false;
     double FMinFrameIntervalMs = 0.0;
-    double FLastDrawnMs = -1e9;
+    double FAmbientFrameIntervalMs = 0.0;
+    double FLastPresentedMs = -1e9;
+    double FLastInputMs = -1e9;
 };
 
 } // namespace qm

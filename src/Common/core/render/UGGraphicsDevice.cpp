@@ -146,6 +146,13 @@ public:
     void StopRecording() { FRecording = false; }
     bool Recording() const { return FRecording; }
     uint64_t Hash() const { return FHash; }
+    // Whether the recorded calls change any pixel (rather than only the renderer's state).
+    bool ChangesPixels() const {
+        return std::any_of(FCommands.begin(), FCommands.end(), [](const TCommand& command) {
+            return command.Kind == TKind::Draw || command.Kind == TKind::DrawList ||
+                   command.Kind == TKind::Clear;
+        });
+    }
     void Discard() {
         FCommands.clear();
         FVertices.clear();
@@ -463,11 +470,14 @@ void TGGraphicsDevice::EndFrame() {
     FLastFrameStats = FFrameStats;
 }
 
-// What the scene drew into render targets is sent; the back buffer keeps the last seen scene,
-// which the next seen one therefore cannot count on.
+// What the scene drew into render targets is sent. The back buffer keeps the last seen scene:
+// the next seen one may still be skipped as its repeat, unless the unseen scene changed a
+// render target that the seen one could show.
 void TGGraphicsDevice::EndUnseenFrame() {
+    if (FSceneSubmitted || FDrawList->ChangesPixels()) {
+        FLastFrameValid = false;
+    }
     SubmitRecorded();
-    FLastFrameValid = false;
     FFrameSkipped = true;
     FLastFrameStats = FFrameStats;
 }

@@ -120,9 +120,11 @@ public:
     void InvalidateFrame() { FLastFrameValid = false; }
     void SetSkipSameFrames(bool skip) { FSkipSameFrames = skip; }
     // The scenes from now on are looked at by no one (a headless run between the frames it
-    // photographs): what they draw into the back buffer never reaches the renderer and nothing
-    // is presented. Drawing into render targets goes on, since a later frame may show them;
-    // everything the callers do while drawing stays the same.
+    // photographs, or the ticks between two frames presented at a reduced rate): what they draw
+    // into the back buffer never reaches the renderer and nothing is presented. Drawing into
+    // render targets goes on, since a later frame may show them; everything the callers do
+    // while drawing stays the same. The back buffer keeps the last presented scene, so a
+    // presented scene that repeats it is still skipped when no render target changed between.
     void SetFramesUnseen(bool unseen) { FFramesUnseen = unseen; }
     bool FramesUnseen() const { return FFramesUnseen; }
     // What the last ended scene cost: draw calls, and whether it was sent at all. A draw call

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UGWidImage.h"
+#include "UGWidgetInput.h"
 
 namespace qm {
 
@@ -21,6 +22,19 @@ public:
     void ShowScreen();
     // Called once the screen is shown; screens start their music, flows and so on here.
     virtual void ScreenShown() {}
+    // Whether what the screen shows now moves in a way the player follows, or only ambient
+    // things move; asked before each frame while the screen is on top and no widget is in a
+    // show or hide effect (those are lively whatever the screen says).
+    virtual TGFrameMotion FrameMotion() const = 0;
+};
+
+// A screen built from the configuration alone. It cannot tell which of its animations the
+// player follows, so every frame counts as lively and is presented at the full rate.
+class TGPlainScreen final : public TGWidScreen {
+public:
+    using TGWidScreen::TGWidScreen;
+
+    TGFrameMotion FrameMotion() const override { return fmLively; }
 };
 
 } // namespace qm

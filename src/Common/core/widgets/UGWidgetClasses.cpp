@@ -15,7 +15,7 @@ namespace qm {
 void RegisterEngineWidgetClasses() {
     RegisterWidgetClass<TGWidget>("Widget");
     RegisterWidgetClass<TGWidImage>("Image");
-    RegisterWidgetClass<TGWidScreen>("Screen");
+    RegisterWidgetClass<TGPlainScreen>("Screen");
     RegisterWidgetClass<TGWidDialog>("Dialog");
     RegisterWidgetClass<TGWidButton>("Button");
     RegisterWidgetClass<TGWidAnimotion>("Animotion");

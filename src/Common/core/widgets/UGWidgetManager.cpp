@@ -355,6 +355,22 @@ void TGWidgetManager::FindScreens(TGWidget*& top, TGWidget*& previous) const {
     }
 }
 
+TGFrameMotion TGWidgetManager::FrameMotion() const {
+    TGWidget* top = nullptr;
+    TGWidget* previous = nullptr;
+    FindScreens(top, previous);
+    const auto* screen = dynamic_cast<const TGWidScreen*>(top);
+    if (!screen) {
+        return fmLively;
+    }
+    for (TGWidgetIterator it(FRoot.get()); it.Current(); it.Next()) {
+        if (it.Current()->CurrentEffect()) {
+            return fmLively;
+        }
+    }
+    return screen->FrameMotion();
+}
+
 void TGWidgetManager::Draw() {
     TDispatch dispatch(*this);
     DropLostWidgets();

@@ -42,6 +42,9 @@ public:
     void TimerTick() override {}
     void Update() override;
     void Draw() override;
+    // Lively while any widget plays a show or hide effect, or when the screen on top is not
+    // one that can tell; otherwise the top screen's own answer.
+    TGFrameMotion FrameMotion() const override;
 
     // The last Visible widget in pre-order (hidden subtrees skipped) that is modal, else the
     // root.

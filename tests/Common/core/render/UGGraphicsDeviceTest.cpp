@@ -670,6 +670,40 @@ TEST_F(GraphicsDeviceBatch, AnUnseenSceneDrawsOnlyIntoRenderTargets) {
     EXPECT_EQ(Backend.Presents, presents + 1);
 }
 
+// Unseen scenes leave the back buffer alone: a seen scene repeating the last presented one is
+// still skipped after them, unless one of them drew into a render target it could show.
+TEST_F(GraphicsDeviceBatch, UnseenScenesThatDrewNoPixelsKeepARepeatedSceneSkipped) {
+    PGTexture target = Device.CreateTexture(8, 8, pfA8R8G8B8, true);
+    auto scene = [&](bool intoTarget) {
+        Device.State.Stages[0].Texture = A;
+        ASSERT_TRUE(Device.BeginFrame());
+        Device.ClearScene();
+        Strip(0);
+        if (intoTarget) {
+            TGStateGuard guard(Device);
+            Device.State.RenderTarget = target;
+            Strip(100);
+        }
+        Device.EndFrame();
+        Device.PresentFrame();
+    };
+    for (bool intoTarget : {false, true}) {
+        SCOPED_TRACE(intoTarget ? "drawn into a target" : "nothing drawn");
+        // The first scene of all starts from another state; the second is the one repeated.
+        Device.InvalidateFrame();
+        scene(false);
+        scene(false);
+        const int presents = Backend.Presents;
+        Device.SetFramesUnseen(true);
+        scene(intoTarget);
+        scene(false);
+        Device.SetFramesUnseen(false);
+        scene(false);
+        EXPECT_EQ(Device.LastFrameStats().Submitted, intoTarget);
+        EXPECT_EQ(Backend.Presents, presents + (intoTarget ? 1 : 0));
+    }
+}
+
 TEST_F(GraphicsDeviceBatch, CountsDrawCallsAndTextureSwitchesOfTheScene) {
     ASSERT_TRUE(Device.BeginFrame());
     Device.ClearScene();
