@@ -15,8 +15,8 @@ namespace qm {
 
 namespace {
 
-constexpr int BytesPerSample = static_cast<int>(sizeof(int16_t));
-constexpr int OutputFrameBytes = AudioChannels * BytesPerSample;
+// The names differ from those of the Ogg stream's unit, with which this one may share a unity batch.
+constexpr int EngineFrameBytes = AudioChannels * static_cast<int>(sizeof(int16_t));
 // Bytes decoded in one window, as many as the mixer decodes at a time when it decodes a file
 // whole, so that both hand the converter the same pieces. The rates of MPEG audio are 8000 Hz at
 // the least, so a window never converts to more than about 11,000 frames.
@@ -24,13 +24,13 @@ constexpr size_t WindowBytes = 4096;
 // Reads that give nothing, one after another, before a decoder is taken to have ended.
 constexpr int MaxEmptyWindows = 64;
 
-ssize_t ReadFile(void* file, void* into, size_t bytes) {
+ssize_t ReadFromFile(void* file, void* into, size_t bytes) {
     auto* stream = static_cast<std::FILE*>(file);
     const size_t got = std::fread(into, 1, bytes, stream);
     return got == 0 && std::ferror(stream) ? -1 : static_cast<ssize_t>(got);
 }
 
-off_t SeekFile(void* file, off_t offset, int whence) {
+off_t SeekInFile(void* file, off_t offset, int whence) {
     auto* stream = static_cast<std::FILE*>(file);
     return fseeko(stream, offset, whence) == 0 ? ftello(stream) : -1;
 }
@@ -77,7 +77,7 @@ TGMp3Stream::TGMp3Stream(const std::filesystem::path& file, const std::string& n
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     AskForFileLayout(decoder);
     // The file is closed by the stream, not by the decoder.
-    mpg123_replace_reader_handle(decoder, ReadFile, SeekFile, nullptr);
+    mpg123_replace_reader_handle(decoder, ReadFromFile, SeekInFile, nullptr);
     error = mpg123_open_handle(decoder, FFile.get());
     if (error != MPG123_OK) {
         Refuse(Format("cannot be read: %s", mpg123_strerror(decoder)));
@@ -157,7 +157,7 @@ bool TGMp3Stream::DecodeWindow() {
 }
 
 bool TGMp3Stream::Fill() {
-    while (SDL_AudioStreamAvailable(FConverter.get()) < OutputFrameBytes) {
+    while (SDL_AudioStreamAvailable(FConverter.get()) < EngineFrameBytes) {
         if (FDecoded) {
             return false;
         }
@@ -174,14 +174,14 @@ bool TGMp3Stream::Fill() {
 int64_t TGMp3Stream::Read(int16_t* out, int64_t frames) {
     int64_t done = 0;
     while (done < frames && Fill()) {
-        const int64_t available = SDL_AudioStreamAvailable(FConverter.get()) / OutputFrameBytes;
+        const int64_t available = SDL_AudioStreamAvailable(FConverter.get()) / EngineFrameBytes;
         const int64_t count = std::min(available, frames - done);
         const int got = SDL_AudioStreamGet(FConverter.get(), out + done * AudioChannels,
-                                           static_cast<int>(count * OutputFrameBytes));
+                                           static_cast<int>(count * EngineFrameBytes));
         if (got <= 0) {
             break;
         }
-        done += got / OutputFrameBytes;
+        done += got / EngineFrameBytes;
     }
     FPosition += done;
     return done;
