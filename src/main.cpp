@@ -11,8 +11,8 @@
 #include "UGGameForm.h"
 #include "UGInputScript.h"
 #include "UGMemoryAudioOutput.h"
+#include "UGMusicStreams.h"
 #include "UGOSServices.h"
-#include "UGOggStream.h"
 #include "UGRandom.h"
 #include "UGSDLAudioOutput.h"
 #include "UGSDLProgressWindow.h"
@@ -74,7 +74,7 @@ void ChooseAudioOutput(const TGCommandLine& options, TGAppStartInfo& info, TGWav
     if (wave) {
         info.OpenAudio = [wave](std::string&) -> std::unique_ptr<IGAudioOutput> {
             auto output = std::make_unique<TGMemoryAudioOutput>();
-            output->SetStreamOpener(OpenOggStream);
+            output->SetStreamOpener(OpenStreamedMusic);
             output->SetSink(
                 [wave](const int16_t* samples, int64_t frames) { wave->Append(samples, frames); });
             return output;

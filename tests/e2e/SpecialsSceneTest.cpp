@@ -27,7 +27,7 @@ std::vector<std::string> Printed(const std::string& out, const std::string& patt
 }
 
 // What the scene printed after each firing: "kind K struck N score S".
-std::vector<std::string> Report(const std::string& out) {
+std::vector<std::string> StrikeReport(const std::string& out) {
     return Printed(out, R"(kind \d+ struck [^\n]*)");
 }
 
@@ -58,7 +58,7 @@ TEST(SpecialsScene, ScriptedFiringsStrikeTheirCells) {
         "kind 1 struck 10 score 500",
         "kind 2 struck 14 score 700",
     };
-    EXPECT_EQ(Report(run.Out), expected) << run.Out;
+    EXPECT_EQ(StrikeReport(run.Out), expected) << run.Out;
 }
 
 // What the scene printed about the bonuses: "bonus STATE PHASE ..." and "bonus over, ...".

@@ -4,6 +4,7 @@
 // Each harness gets OUTPUT_FOLDER/<harness>/. Nothing is written into the data folder: caches and
 // archives are made in a temporary folder.
 #include "FuzzSupport.h"
+#include "TestMp3.h"
 #include "TestOgg.h"
 #include "TestSounds.h"
 #include "UGCompress.h"
@@ -188,10 +189,13 @@ void BundleSeeds(TCorpus& corpus, const fs::path& scratch) {
 
 // The sound files of the data folder by their kind, and two small ones made here, so that the
 // harnesses have seeds before the data folder has sounds.
-void SoundSeeds(const fs::path& data, TCorpus& wave, TCorpus& module, TCorpus& ogg) {
+void SoundSeeds(const fs::path& data, TCorpus& wave, TCorpus& module, TCorpus& ogg, TCorpus& mp3) {
     wave.Add("tone.wav", test::MakeToneWave(0.05, 8000));
     ogg.Add("stereo.ogg", test::MakeToneOgg(0.3, 2, 44100));
     ogg.Add("mono-22050.ogg", test::MakeToneOgg(0.2, 1, 22050));
+    mp3.Add("stereo.mp3", test::MakeToneMp3(0.3, 2, 44100));
+    mp3.Add("mono-22050.mp3", test::MakeToneMp3(0.2, 1, 22050));
+    mp3.Add("mono-8000.mp3", test::MakeToneMp3(0.2, 1, 8000, 8));
     module.Add("patterns.mod", test::MakeTestModule({64, 32, 16}));
     for (const fs::path& file : FilesUnder(data)) {
         std::string extension = LowerAscii(file.extension().string());
@@ -201,6 +205,8 @@ void SoundSeeds(const fs::path& data, TCorpus& wave, TCorpus& module, TCorpus& o
             module.Add(Relative(file, data), ReadWholeFile(file));
         } else if (extension == ".ogg") {
             ogg.Add(Relative(file, data), ReadWholeFile(file));
+        } else if (extension == ".mp3") {
+            mp3.Add(Relative(file, data), ReadWholeFile(file));
         }
     }
 }
@@ -342,7 +348,8 @@ int main(int argc, char** argv) {
         TCorpus wave(output, "wave");
         TCorpus module(output, "module");
         TCorpus ogg(output, "ogg");
-        SoundSeeds(data, wave, module, ogg);
+        TCorpus mp3(output, "mp3");
+        SoundSeeds(data, wave, module, ogg, mp3);
         TCorpus song(output, "song");
         for (const fs::path& file : FilesUnder(data / "music")) {
             if (EndsWith(file, ".song")) {
@@ -364,8 +371,8 @@ int main(int argc, char** argv) {
                           "<ShowEffect Type=\"AniEffect\">" + body + "</ShowEffect>");
         }
         for (const TCorpus* corpus : {&inputScript, &image, &configXml, &configCache, &language, &imageFont,
-                                      &gfx, &bundle, &animotionXml, &wave, &module, &ogg, &song, &fieldText,
-                                      &levelCheck, &widgetScreen, &effectXml}) {
+                                      &gfx, &bundle, &animotionXml, &wave, &module, &ogg, &mp3, &song,
+                                      &fieldText, &levelCheck, &widgetScreen, &effectXml}) {
             if (corpus->Count() == 0) {
                 throw EGError("quillmark-fuzz-seeds", "a harness got no seeds; is the data folder built?");
             }

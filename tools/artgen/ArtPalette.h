@@ -14,6 +14,12 @@ struct TColor {
     double B;
 };
 
+constexpr TColor Rgb(int r, int g, int b) {
+    return TColor{r / 255.0, g / 255.0, b / 255.0};
+}
+
+inline constexpr TColor White{1, 1, 1};
+
 namespace palette {
 constexpr TColor SandLight{0xE9 / 255.0, 0xD3 / 255.0, 0xA4 / 255.0};
 constexpr TColor SandDark{0xC9 / 255.0, 0xA4 / 255.0, 0x6A / 255.0};

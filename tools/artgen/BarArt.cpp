@@ -16,7 +16,6 @@ namespace artgen {
 
 namespace {
 
-const TColor White{1, 1, 1};
 // The pale stone of the bricks, lighter and cooler than the sandstone of the frames.
 const TColor StoneLight{0.95, 0.92, 0.84};
 const TColor StoneDark{0.72, 0.66, 0.56};
@@ -157,7 +156,7 @@ void Stone(cairo_t* cr, double cx, double cy, double w, double h, double angle, 
 }
 
 // A soft cloud of dust at (cx, cy).
-void Dust(cairo_t* cr, double cx, double cy, double radius, double alpha) {
+void LandingDust(cairo_t* cr, double cx, double cy, double radius, double alpha) {
     if (alpha <= 0.0 || radius <= 0.0) {
         return;
     }
@@ -419,8 +418,9 @@ void BrickFallArt(TArtContext& context) {
                         const double spread = 6 + 12 * t;
                         const double fade = 0.8 * (1 - t);
                         for (int side : {-1, 1}) {
-                            Dust(cr, cx + side * spread, LandHeight - 4 - 3 * t, 4 + 4 * t, fade);
-                            Dust(cr, cx + side * spread * 0.6, LandHeight - 6 - 5 * t, 3 + 3 * t, fade * 0.7);
+                            LandingDust(cr, cx + side * spread, LandHeight - 4 - 3 * t, 4 + 4 * t, fade);
+                            LandingDust(cr, cx + side * spread * 0.6, LandHeight - 6 - 5 * t, 3 + 3 * t,
+                                        fade * 0.7);
                         }
                     }
                     cairo_restore(cr);
@@ -465,7 +465,7 @@ void BrickCrackArt(TArtContext& context) {
                             SetColor(cr, StoneDark, alpha);
                             cairo_fill(cr);
                         }
-                        Dust(cr, cx, ground - 3, 6 + 6 * t, 0.7 * (1 - t));
+                        LandingDust(cr, cx, ground - 3, 6 + 6 * t, 0.7 * (1 - t));
                     }
                     cairo_restore(cr);
                 }

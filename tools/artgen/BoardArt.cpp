@@ -5,6 +5,7 @@
 
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
+#include "GemArt.h"
 
 #include <cmath>
 #include <string>
@@ -14,21 +15,14 @@ namespace artgen {
 
 namespace {
 
-constexpr int Cell = 48;
 // The tile reaches 10 pixels beyond the cell on both ends of its long side: the field draws it
 // from 10 pixels left of the cell, turned a quarter about its own centre.
 constexpr int TileWidth = Cell + 20;
 constexpr int TileFlipFrames = 8;
 
-constexpr TColor Rgb(int r, int g, int b) {
-    return TColor{r / 255.0, g / 255.0, b / 255.0};
-}
-
 // The glass colours of the marbles "1" to "8", so that a colour cell and its marble agree.
 const TColor MarbleColors[8] = {Rgb(214, 52, 40),  Rgb(240, 138, 30), Rgb(244, 204, 44), Rgb(66, 168, 58),
                                 Rgb(30, 172, 168), Rgb(46, 100, 214), Rgb(140, 74, 202), Rgb(238, 236, 230)};
-
-const TColor White{1, 1, 1};
 
 // ---- the cell tile ----
 

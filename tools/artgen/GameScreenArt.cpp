@@ -12,8 +12,6 @@ namespace artgen {
 
 namespace {
 
-constexpr TColor White{1.0, 1.0, 1.0};
-
 void Save(TArtContext& context, const std::string& name, cairo_surface_t* surface, cairo_t* cr) {
     cairo_destroy(cr);
     SavePng(context, "gfx/gamescreen/" + name + ".png", surface);

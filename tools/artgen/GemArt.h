@@ -13,12 +13,6 @@ namespace artgen {
 constexpr int Cell = 48;
 constexpr double Centre = Cell / 2.0;
 
-constexpr TColor Rgb(int r, int g, int b) {
-    return TColor{r / 255.0, g / 255.0, b / 255.0};
-}
-
-inline constexpr TColor White{1, 1, 1};
-
 // The glass of the marble colours, by colour number less one.
 inline constexpr TColor Glass[8] = {Rgb(214, 52, 40),  Rgb(240, 138, 30), Rgb(244, 204, 44),
                                     Rgb(66, 168, 58),  Rgb(30, 172, 168), Rgb(46, 100, 214),

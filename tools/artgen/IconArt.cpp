@@ -171,10 +171,6 @@ void Marble(cairo_t* cr, double x, double y, const TColor& light, const TColor& 
     cairo_restore(cr);
 }
 
-constexpr TColor Rgb(int r, int g, int b) {
-    return TColor{r / 255.0, g / 255.0, b / 255.0};
-}
-
 void DrawIcon(cairo_t* cr) {
     Tile(cr);
     Obelisk(cr);

@@ -31,10 +31,6 @@ struct TMarbleStyle {
     bool Engraved;
 };
 
-constexpr TColor Rgb(int r, int g, int b) {
-    return TColor{r / 255.0, g / 255.0, b / 255.0};
-}
-
 // In the order of the colour digits "1" to "8".
 const TMarbleStyle Styles[8] = {
     {TSymbol::Circle, Rgb(255, 160, 140), Rgb(214, 52, 40), Rgb(96, 14, 16), Rgb(255, 222, 210), false},

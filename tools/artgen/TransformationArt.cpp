@@ -1,4 +1,5 @@
 #include "ArtGenerator.h"
+#include "ArtPalette.h"
 
 #include <cmath>
 
@@ -9,7 +10,6 @@ namespace artgen {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr int StarSize = 32;
 // The blur is drawn stretched over the 800 x 600 screen; a quarter of the size is soft enough.
 constexpr int BlurWidth = 200;

@@ -172,8 +172,4 @@ bool TGOggStream::Seek(int64_t frame) {
     return true;
 }
 
-PGSoundStream OpenOggStream(const std::filesystem::path& file) {
-    return std::make_shared<TGOggStream>(file, file.filename().string());
-}
-
 } // namespace qm

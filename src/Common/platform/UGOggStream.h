@@ -64,8 +64,4 @@ private:
     std::vector<char> FWindow;
 };
 
-// Opens a compressed music file as a stream: Ogg Vorbis files are decoded as they play.
-// Raises EGError naming the file when it cannot be read.
-PGSoundStream OpenOggStream(const std::filesystem::path& file);
-
 } // namespace qm

@@ -1,7 +1,7 @@
 #include "UGSDLAudioOutput.h"
 
 #include "UGError.h"
-#include "UGOggStream.h"
+#include "UGMusicStreams.h"
 #include "UGPcmStream.h"
 #include "UGStrings.h"
 
@@ -71,7 +71,7 @@ PGPcm TGSDLAudioOutput::DecodeStream(const std::filesystem::path& file) {
     return pcm;
 }
 
-// SDL_mixer decodes other compressed music (MP3 and the rest) only whole, so a file that says it
+// SDL_mixer decodes other compressed music (FLAC, AIFF and the rest) only whole, so a file that says it
 // plays longer than MaxWholeMusicSeconds is refused before it is decoded: ten minutes are 106 MB.
 // The length is the one the file's headers give.
 void TGSDLAudioOutput::CheckWholeMusicLength(const std::filesystem::path& file) {
@@ -91,8 +91,8 @@ void TGSDLAudioOutput::CheckWholeMusicLength(const std::filesystem::path& file) 
 }
 
 PGSoundStream TGSDLAudioOutput::OpenStream(const std::filesystem::path& file) {
-    if (EqualsNoCase(file.extension().string(), ".ogg")) {
-        return OpenOggStream(file);
+    if (IsStreamedMusic(file)) {
+        return OpenStreamedMusic(file);
     }
     CheckWholeMusicLength(file);
     return std::make_shared<TGPcmStream>(DecodeStream(file));
