@@ -82,7 +82,7 @@ class TGGraphicsDevice {
 public:
     static constexpr int StackDepth = 1000;
     // The sizes of atlas textures the packer uses.
-    static constexpr int MaxPackTextureSize = 1024;
+    static constexpr int MaxPackTextureSize = 2048;
     static constexpr int MinPackTextureSize = 256;
     // Video memory assumed when the driver does not say (bytes).
     static constexpr int64_t DefaultVideoMemory = 512ll * 1024 * 1024;

@@ -4,6 +4,7 @@
 #include "UGNewXMLNode.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
+#include "UGTexturePack.h"
 
 #include <algorithm>
 
@@ -264,6 +265,20 @@ std::unique_ptr<TGResource> TGResManager::Create(const TGResourceDef& def) const
                              def.Id.c_str(), def.Type.c_str()));
     }
     return cls.Create(FContext, def);
+}
+
+std::shared_ptr<TGTexturePack> TGResManager::SharedAtlas(int format) {
+    if (!FContext.Device) {
+        throw EGError("TGResManager.SharedAtlas", "no graphics device");
+    }
+    std::weak_ptr<TGTexturePack>& slot = FSharedAtlases[format];
+    std::shared_ptr<TGTexturePack> atlas = slot.lock();
+    if (!atlas) {
+        atlas = std::make_shared<TGTexturePack>(*FContext.Device, false, format, SharedAtlasSize,
+                                                SharedAtlasSize);
+        slot = atlas;
+    }
+    return atlas;
 }
 
 void TGResManager::SetResourceSet(const std::string& setName) {
