@@ -8,7 +8,23 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qm {
+
+namespace {
+
+// The pictures, pages and staging pages of a screen change are freed amid blocks that stay; the
+// C library gives such memory back to the system only when asked.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 bool TGResourceDef::HasAttribute(const std::string& name) const {
     return Node ? Node->HasAttribute(name) : PlainNode && PlainNode->HasAttribute(name);
@@ -320,6 +336,7 @@ void TGResManager::SetResourceSet(const std::string& setName) {
         throw;
     }
     RebuildSequenceIndex();
+    GiveBackFreedMemory();
 }
 
 TGResourceDef TGResManager::LookupResource(const std::string& id) const {
