@@ -20,8 +20,10 @@ struct TGLockedRect {
     uint8_t* Bits = nullptr;
 };
 
-// A texture of the device. Its texels are kept in memory by the engine (zero-filled at
-// creation); Lock gives them, Unlock hands the locked rectangle to the renderer.
+// A texture of the device, zero-filled at creation. Lock gives its texels, Unlock hands the
+// locked rectangle to the renderer. The engine keeps a copy of the texels only until the texture
+// is first drawn with; after that a lock reads them back from the renderer, and a lock for
+// writing over texels never written hands out clear ones.
 class IGTexture {
 public:
     virtual ~IGTexture() = default;

@@ -148,7 +148,7 @@ public:
     // pack lives while a pool holds it; its pages go with the last sprite placed on them.
     std::shared_ptr<TGTexturePack> SharedAtlas(int format);
     // The size of the shared atlas's pages (held to what the renderer can make).
-    static constexpr int SharedAtlasSize = 2048;
+    static constexpr int SharedAtlasSize = 1024;
 
     size_t Count() const { return FResources.size(); }
     TGResource& At(size_t index) const { return *FResources.at(index); }
