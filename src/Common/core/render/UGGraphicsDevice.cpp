@@ -14,14 +14,17 @@ int BytesPerPixel(int format) {
     return format == pfA8R8G8B8 ? 4 : 2;
 }
 
-// A texture whose texels live in memory; the renderer gets the rectangles that change.
+// A texture whose texels live with the renderer. The engine keeps a copy of them only until the
+// texture is first drawn with (while it is being filled, and for textures that are only filled
+// and read, like the pages a pool is built on); from then on the renderer holds the only copy.
+// Without the copy, a lock for reading fetches the texels from the renderer, and so does a lock
+// for writing over texels written before; texels never written are clear, so a lock for writing
+// over fresh texels (an atlas's new placement) costs only its rectangle.
 class TGGraphicsDevice::TGTexture : public IGTexture {
 public:
     TGTexture(TGGraphicsDevice& device, int width, int height, int format, bool renderTarget,
               std::unique_ptr<IGBackendTexture> backend)
         : FDevice(device), FWidth(width), FHeight(height), FFormat(format), FRenderTarget(renderTarget),
-          FTexels(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                  static_cast<size_t>(BytesPerPixel(format))),
           FBackend(std::move(backend)) {
         if (FRenderTarget) {
             // Render targets live in the renderer's memory: they go when the display is lost
@@ -29,6 +32,8 @@ public:
             FDevice.RegisterLostRestore(
                 this, [this] { FBackend.reset(); },
                 [this] { FBackend = FDevice.FBackend.CreateTexture(FWidth, FHeight, FFormat, true); });
+        } else {
+            FTexels.resize(WholeBytes());
         }
     }
     ~TGTexture() override { FDevice.UnregisterLostRestore(this); }
@@ -56,15 +61,26 @@ public:
             FDevice.Flush();
             FDevice.SubmitRecorded();
         }
-        if (FRenderTarget && FBackend) {
-            FBackend->Download(FTexels.data());
+        const size_t bytes = static_cast<size_t>(BytesPerPixel(FFormat));
+        if (!FTexels.empty()) {
+            FLockedBits = FTexels.data() + static_cast<size_t>(area.Top) * Pitch() + area.Left * bytes;
+            FLockedPitch = Pitch();
+        } else if (writable && !FRenderTarget && !OverlapsWritten(area)) {
+            FLockedPitch = static_cast<int>(static_cast<size_t>(area.Width()) * bytes);
+            FScratch.assign(static_cast<size_t>(FLockedPitch) * static_cast<size_t>(area.Height()), 0);
+            FLockedBits = FScratch.data();
+        } else {
+            FScratch.assign(WholeBytes(), 0);
+            if (FBackend) {
+                FBackend->Download(FScratch.data());
+            }
+            FLockedBits = FScratch.data() + static_cast<size_t>(area.Top) * Pitch() + area.Left * bytes;
+            FLockedPitch = Pitch();
         }
         FLocked = true;
         FWritable = writable;
         FLockedRect = area;
-        int pitch = Pitch();
-        return {pitch, FTexels.data() + static_cast<size_t>(area.Top) * pitch +
-                           static_cast<size_t>(area.Left) * BytesPerPixel(FFormat)};
+        return {FLockedPitch, FLockedBits};
     }
 
     void Unlock() override {
@@ -74,13 +90,21 @@ public:
         FLocked = false;
         if (FWritable) {
             FDevice.TextureChanged();
+            if (FLockedRect.Width() > 0 && FLockedRect.Height() > 0) {
+                FWritten.push_back(FLockedRect);
+            }
         }
         if (FWritable && FBackend && FLockedRect.Width() > 0 && FLockedRect.Height() > 0) {
-            int pitch = Pitch();
-            FBackend->Upload(FLockedRect,
-                             FTexels.data() + static_cast<size_t>(FLockedRect.Top) * pitch +
-                                 static_cast<size_t>(FLockedRect.Left) * BytesPerPixel(FFormat),
-                             pitch);
+            FBackend->Upload(FLockedRect, FLockedBits, FLockedPitch);
+        }
+        std::vector<uint8_t>().swap(FScratch);
+        FLockedBits = nullptr;
+    }
+
+    // The renderer has the texels from now on; the engine's copy goes.
+    void DropCopy() {
+        if (!FTexels.empty() && !FLocked && FBackend) {
+            std::vector<uint8_t>().swap(FTexels);
         }
     }
 
@@ -89,17 +113,34 @@ public:
 
 private:
     int Pitch() const { return FWidth * BytesPerPixel(FFormat); }
+    size_t WholeBytes() const {
+        return static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight) *
+               static_cast<size_t>(BytesPerPixel(FFormat));
+    }
+    bool OverlapsWritten(const TGRect& area) const {
+        return std::any_of(FWritten.begin(), FWritten.end(), [&](const TGRect& written) {
+            return written.Left < area.Right && area.Left < written.Right && written.Top < area.Bottom &&
+                   area.Top < written.Bottom;
+        });
+    }
 
     TGGraphicsDevice& FDevice;
     int FWidth;
     int FHeight;
     int FFormat;
     bool FRenderTarget;
+    // The engine's copy until the texture is first drawn with; never for render targets.
     std::vector<uint8_t> FTexels;
+    // What a lock without the copy hands out, held only while locked.
+    std::vector<uint8_t> FScratch;
+    // The rectangles written so far, which a later lock for writing must not find cleared.
+    std::vector<TGRect> FWritten;
     std::unique_ptr<IGBackendTexture> FBackend;
     bool FLocked = false;
     bool FWritable = false;
     TGRect FLockedRect;
+    uint8_t* FLockedBits = nullptr;
+    int FLockedPitch = 0;
     uint64_t FSerial = FDevice.FNextTextureSerial++;
 };
 
@@ -579,6 +620,9 @@ void TGGraphicsDevice::ApplyState(bool force) {
             }
             if (all || !(stage == applied)) {
                 auto* texture = static_cast<TGTexture*>(stage.Texture.get());
+                if (texture) {
+                    texture->DropCopy();
+                }
                 FDrawList->SetStage(i, stage.Texture, texture ? texture->Backend() : nullptr,
                                     texture ? texture->Serial() : 0, stage.Filter, stage.ColorOp);
                 applied = stage;

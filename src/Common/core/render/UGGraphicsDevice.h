@@ -20,8 +20,10 @@ struct TGLockedRect {
     uint8_t* Bits = nullptr;
 };
 
-// A texture of the device. Its texels are kept in memory by the engine (zero-filled at
-// creation); Lock gives them, Unlock hands the locked rectangle to the renderer.
+// A texture of the device, zero-filled at creation. Lock gives its texels, Unlock hands the
+// locked rectangle to the renderer. The engine keeps a copy of the texels only until the texture
+// is first drawn with; after that a lock reads them back from the renderer, and a lock for
+// writing over texels never written hands out clear ones.
 class IGTexture {
 public:
     virtual ~IGTexture() = default;
@@ -82,7 +84,7 @@ class TGGraphicsDevice {
 public:
     static constexpr int StackDepth = 1000;
     // The sizes of atlas textures the packer uses.
-    static constexpr int MaxPackTextureSize = 1024;
+    static constexpr int MaxPackTextureSize = 2048;
     static constexpr int MinPackTextureSize = 256;
     // Video memory assumed when the driver does not say (bytes).
     static constexpr int64_t DefaultVideoMemory = 512ll * 1024 * 1024;

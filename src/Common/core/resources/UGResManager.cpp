@@ -4,10 +4,27 @@
 #include "UGNewXMLNode.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
+#include "UGTexturePack.h"
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qm {
+
+namespace {
+
+// The pictures, pages and staging pages of a screen change are freed amid blocks that stay; the
+// C library gives such memory back to the system only when asked.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 bool TGResourceDef::HasAttribute(const std::string& name) const {
     return Node ? Node->HasAttribute(name) : PlainNode && PlainNode->HasAttribute(name);
@@ -266,6 +283,20 @@ std::unique_ptr<TGResource> TGResManager::Create(const TGResourceDef& def) const
     return cls.Create(FContext, def);
 }
 
+std::shared_ptr<TGTexturePack> TGResManager::SharedAtlas(int format) {
+    if (!FContext.Device) {
+        throw EGError("TGResManager.SharedAtlas", "no graphics device");
+    }
+    std::weak_ptr<TGTexturePack>& slot = FSharedAtlases[format];
+    std::shared_ptr<TGTexturePack> atlas = slot.lock();
+    if (!atlas) {
+        atlas = std::make_shared<TGTexturePack>(*FContext.Device, false, format, SharedAtlasSize,
+                                                SharedAtlasSize);
+        slot = atlas;
+    }
+    return atlas;
+}
+
 void TGResManager::SetResourceSet(const std::string& setName) {
     if (FCurrentSetValid && setName == FCurrentSet) {
         return;
@@ -305,6 +336,7 @@ void TGResManager::SetResourceSet(const std::string& setName) {
         throw;
     }
     RebuildSequenceIndex();
+    GiveBackFreedMemory();
 }
 
 TGResourceDef TGResManager::LookupResource(const std::string& id) const {

@@ -19,6 +19,7 @@ class TGNewXMLNode;
 class TGResManager;
 class TGSequence;
 class TGFont;
+class TGTexturePack;
 class IGFontRasterizer;
 
 // Everything a resource needs from the engine while it loads and draws.
@@ -142,6 +143,13 @@ public:
     TGSequence& GetSeq(const std::string& name) const;
     bool HasSeq(const std::string& name) const;
 
+    // The atlas that the sequence pools of one pixel format share: the sprites of the pools a
+    // screen loads together lie on the same pages, so that the device joins their draws. The
+    // pack lives while a pool holds it; its pages go with the last sprite placed on them.
+    std::shared_ptr<TGTexturePack> SharedAtlas(int format);
+    // The size of the shared atlas's pages (held to what the renderer can make).
+    static constexpr int SharedAtlasSize = 1024;
+
     size_t Count() const { return FResources.size(); }
     TGResource& At(size_t index) const { return *FResources.at(index); }
     const std::string& CurrentSet() const { return FCurrentSet; }
@@ -165,6 +173,7 @@ private:
     bool FCurrentSetValid = true;
     uint32_t FUpdateCount = 0;
     std::map<std::string, TGSequence*> FSequenceIndex;
+    std::map<int, std::weak_ptr<TGTexturePack>> FSharedAtlases;
 };
 
 } // namespace qm

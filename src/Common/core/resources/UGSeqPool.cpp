@@ -376,19 +376,41 @@ TGSeqPool::TGSeqPool(const TGResContextRec& context, const TGResourceDef& def)
         // The build may have added masks and archives beside the pictures; the next start sees
         // them, so the bundle is keyed with them.
         FSourcesKey = ComputeSourcesKey();
+        // A cache that cannot be written only costs the next start its build time, so the
+        // failure is reported and the pool goes on.
+        try {
+            WriteBundle();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "TGSeqPool.WriteBundle: \"%s\": %s\n", BundleFile().c_str(), error.what());
+        }
+    }
+    if (WantsSharedAtlas(def)) {
+        MoveToSharedAtlas();
     }
 }
 
 TGSeqPool::~TGSeqPool() {
-    // A cache that cannot be written only costs the next start its build time; the pool is
-    // going away either way, so the failure is reported and dropped.
-    try {
-        WriteBundle();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "TGSeqPool.WriteBundle: \"%s\": %s\n", BundleFile().c_str(), error.what());
-    }
     FSequences.clear();
     FPack.reset();
+}
+
+bool TGSeqPool::WantsSharedAtlas(const TGResourceDef& def) const {
+    const bool aligned = std::any_of(FAttributes.begin(), FAttributes.end(),
+                                     [](const TGSeqAttributeRec& attribute) { return attribute.Aligned; });
+    return Context().ResManager && def.GetBoolDef("SharedAtlas", true) && !FRenderTarget && !aligned &&
+           FTextureWidth == 0 && FTextureHeight == 0;
+}
+
+// The pool's own pages were only the way in (and what the bundle stores): once every sprite
+// lies on the shared atlas they are freed with their last sprite.
+void TGSeqPool::MoveToSharedAtlas() {
+    std::shared_ptr<TGTexturePack> shared = Context().ResManager->SharedAtlas(FPack->Format());
+    for (const auto& sequence : FSequences) {
+        for (int i = 0; i < sequence->Count(); ++i) {
+            sequence->GetSprite(i).MoveTo(*shared);
+        }
+    }
+    FPack = std::move(shared);
 }
 
 int TGSeqPool::StrToPixelFormat(const std::string& name) {
@@ -434,7 +456,7 @@ fs::path TGSeqPool::BundleFile() const {
 
 void TGSeqPool::CreatePack() {
     FPack =
-        std::make_unique<TGTexturePack>(*FDevice, FRenderTarget, FPixelFormat, FTextureWidth, FTextureHeight);
+        std::make_shared<TGTexturePack>(*FDevice, FRenderTarget, FPixelFormat, FTextureWidth, FTextureHeight);
 }
 
 void TGSeqPool::BuildFromFolders() {

@@ -33,13 +33,14 @@ struct TGSeqAttributeRec {
 
 // The art of one resource: every image file of its folders becomes a named sequence with one
 // sprite per frame, all packed into the atlas textures of one texture pack. The first build
-// decodes the images (from the folders, or from the ".gfx" archives shipped in their place);
-// freeing the pool keeps the finished atlases in a per-user bundle, and later creations load
-// that bundle without decoding anything.
+// decodes the images (from the folders, or from the ".gfx" archives shipped in their place) and
+// keeps the finished atlases in a per-user bundle; later creations load that bundle without
+// decoding anything. Unless the pool asks for atlases of its own (SharedAtlas="0", a texture
+// size, render targets or aligned sequences), its sprites then move onto the resource manager's
+// shared atlas, beside those of the other pools of the screen.
 class TGSeqPool : public TGResource {
 public:
     TGSeqPool(const TGResContextRec& context, const TGResourceDef& def);
-    // Writes the bundle when it does not exist yet.
     ~TGSeqPool() override;
 
     // "A4R4G4B4", "A1R5G5B5", "A8R8G8B8", "R5G6B5", "X8R8G8B8" give 0 to 4.
@@ -60,6 +61,8 @@ public:
 
 private:
     void CreatePack();
+    bool WantsSharedAtlas(const TGResourceDef& def) const;
+    void MoveToSharedAtlas();
     void BuildFromFolders();
     void LoadSeqDir(const TGSeqDirRec& dir, bool generate);
     // True when the bundle was read; false when it was damaged and removed so that the pool
@@ -90,7 +93,7 @@ private:
     uint64_t FSettingsKey = 0;
     uint64_t FSourcesKey = 0;
     // The pack is declared first so that it outlives the sprites placed in it.
-    std::unique_ptr<TGTexturePack> FPack;
+    std::shared_ptr<TGTexturePack> FPack;
     std::vector<std::unique_ptr<TGSequence>> FSequences;
 };
 

@@ -84,16 +84,88 @@ TGSprite::TGSprite(TGGraphicsDevice& device, TGTexturePack& pack, TGTaggedReader
         fragment.AtlasRect = ReadRect(values + 4);
         fragment.TextureIndex = values[8];
         if (fragment.TextureIndex < 0 || fragment.TextureIndex >= FPack->TextureCount()) {
+            ReleaseFragments();
             throw EGError("TGSprite.Read", Format("fragment on texture %d of %d", fragment.TextureIndex,
                                                   FPack->TextureCount()));
         }
+        FPack->Retain(fragment.TextureIndex);
         FFragments.push_back(fragment);
     }
     FWidth = reader.ReadInteger();
     FHeight = reader.ReadInteger();
 }
 
-TGSprite::~TGSprite() = default;
+TGSprite::~TGSprite() {
+    ReleaseFragments();
+}
+
+void TGSprite::ReleaseFragments() {
+    for (const TGSpriteFragment& fragment : FFragments) {
+        FPack->Release(fragment.TextureIndex);
+    }
+    FFragments.clear();
+}
+
+namespace {
+
+// The texels of a sprite gathered from its pieces, rows packed, in the pack's format.
+struct TSpriteTexels {
+    int Width = 0;
+    int Height = 0;
+    int Bytes = 4;
+    std::vector<uint8_t> Data;
+
+    uint8_t* At(int x, int y) {
+        return Data.data() + (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) *
+                                 static_cast<size_t>(Bytes);
+    }
+};
+
+// Writes the piece of the sprite at `part` into the atlas rectangle and its one-texel ring, which
+// repeats the piece's edge texels (cut at the texture's edges), as a fresh placement is written.
+void WritePiece(IGTexture& texture, const TGRect& atlasRect, const TGRect& part, TSpriteTexels& texels) {
+    const TGRect locked{std::max(atlasRect.Top - 1, 0), std::max(atlasRect.Left - 1, 0),
+                        std::min(atlasRect.Right + 1, texture.Width()),
+                        std::min(atlasRect.Bottom + 1, texture.Height())};
+    TGLockGuard lock(texture, true, &locked);
+    for (int y = locked.Top; y < locked.Bottom; ++y) {
+        const int sy = std::clamp(y - atlasRect.Top, 0, part.Height() - 1) + part.Top;
+        uint8_t* row = lock.Locked.Bits + static_cast<ptrdiff_t>(y - locked.Top) * lock.Locked.Pitch;
+        for (int x = locked.Left; x < locked.Right; ++x) {
+            const int sx = std::clamp(x - atlasRect.Left, 0, part.Width() - 1) + part.Left;
+            std::memcpy(row + static_cast<ptrdiff_t>(x - locked.Left) * texels.Bytes, texels.At(sx, sy),
+                        static_cast<size_t>(texels.Bytes));
+        }
+    }
+}
+
+} // namespace
+
+void TGSprite::MoveTo(TGTexturePack& pack) {
+    if (FOwnPack || &pack == FPack || pack.Format() != FPack->Format() ||
+        pack.IsRenderTarget() != FPack->IsRenderTarget()) {
+        return;
+    }
+    TSpriteTexels texels{FWidth, FHeight, BytesPerPixel(FPack->Format()), {}};
+    texels.Data.resize(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight) *
+                       static_cast<size_t>(texels.Bytes));
+    for (const TGSpriteFragment& fragment : FFragments) {
+        IGTexture& texture = *FPack->Texture(fragment.TextureIndex);
+        TGLockGuard lock(texture, false, &fragment.AtlasRect);
+        const size_t rowBytes =
+            static_cast<size_t>(fragment.SpriteRect.Width()) * static_cast<size_t>(texels.Bytes);
+        for (int y = 0; y < fragment.SpriteRect.Height(); ++y) {
+            std::memcpy(texels.At(fragment.SpriteRect.Left, fragment.SpriteRect.Top + y),
+                        lock.Locked.Bits + static_cast<ptrdiff_t>(y) * lock.Locked.Pitch, rowBytes);
+        }
+    }
+    ReleaseFragments();
+    FPack = &pack;
+    CreateFragments(false);
+    for (const TGSpriteFragment& fragment : FFragments) {
+        WritePiece(*FPack->Texture(fragment.TextureIndex), fragment.AtlasRect, fragment.SpriteRect, texels);
+    }
+}
 
 void TGSprite::WriteToBundle(TGTaggedWriter& writer) const {
     writer.WriteBoolean(FOwnPack != nullptr);

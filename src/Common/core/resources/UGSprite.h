@@ -50,6 +50,10 @@ public:
     // Writes the pixels: colour frame, optional grey alpha frame (blue channel). Magenta
     // pixels of the colour frame stay transparent.
     void SetImage(const TGImage24& color, const TGImage24* alpha);
+    // Moves the texels into another pack of the same format, cut into pieces of that pack's
+    // size, each with the ring of repeated edge texels a placement gets; the old pieces are
+    // released. A sprite with a pack of its own, or of another format, stays where it is.
+    void MoveTo(TGTexturePack& pack);
 
     int FragmentCount() const { return static_cast<int>(FFragments.size()); }
     const TGSpriteFragment& Fragment(int index) const { return FFragments.at(static_cast<size_t>(index)); }
@@ -76,6 +80,7 @@ public:
 
 private:
     void CreateFragments(bool aligned);
+    void ReleaseFragments();
     TGRectD WholeSource() const;
 
     TGGraphicsDevice& FDevice;

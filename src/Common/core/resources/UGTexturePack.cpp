@@ -231,8 +231,11 @@ TGTexturePack::TGTexturePack(TGGraphicsDevice& device, bool renderTarget, int fo
         wantedHeight > TGGraphicsDevice::MaxPackTextureSize) {
         throw EGError("TGTexturePack.Create", "TextureSize too large");
     }
-    FTextureWidth = NextPowerOfTwo(wantedWidth);
-    FTextureHeight = NextPowerOfTwo(wantedHeight);
+    // A renderer that cannot make textures of the size asked gets pages of its largest size.
+    const int rendererLimit =
+        std::max(device.Backend().MaxTextureSize(), TGGraphicsDevice::MinPackTextureSize);
+    FTextureWidth = std::min(NextPowerOfTwo(wantedWidth), rendererLimit);
+    FTextureHeight = std::min(NextPowerOfTwo(wantedHeight), rendererLimit);
 }
 
 TGTexturePack::TGAtlas TGTexturePack::NewAtlas() const {
@@ -250,13 +253,18 @@ TGPackPlacement TGTexturePack::NewRect(int width, int height, bool forceNewTextu
         // opened a texture then finds it here.
         const TGPackLogEntry& entry = FLog[FReplayCursor];
         ++FReplayCursor;
+        Retain(entry.TextureIndex);
         return {entry.TextureIndex, entry.Rect};
     }
     if (!forceNewTexture) {
         for (size_t i = 0; i < FTextures.size(); ++i) {
+            if (!FTextures[i].Texture) {
+                continue;
+            }
             if (std::optional<TGRect> rect = FTextures[i].Allocator.Place(width, height)) {
                 FLog.push_back({false, static_cast<int>(i), *rect});
                 FReplayCursor = FLog.size();
+                ++FTextures[i].Pieces;
                 return {static_cast<int>(i), *rect};
             }
         }
@@ -266,11 +274,34 @@ TGPackPlacement TGTexturePack::NewRect(int width, int height, bool forceNewTextu
     if (!rect) {
         throw EGError::Failed(context);
     }
-    FTextures.push_back(std::move(atlas));
-    int index = TextureCount() - 1;
+    atlas.Pieces = 1;
+    const auto freeSlot =
+        std::find_if(FTextures.begin(), FTextures.end(), [](const TGAtlas& page) { return !page.Texture; });
+    int index = static_cast<int>(freeSlot - FTextures.begin());
+    if (freeSlot == FTextures.end()) {
+        FTextures.push_back(std::move(atlas));
+    } else {
+        *freeSlot = std::move(atlas);
+    }
     FLog.push_back({true, index, *rect});
     FReplayCursor = FLog.size();
     return {index, *rect};
+}
+
+void TGTexturePack::Retain(int index) {
+    ++AtlasAt(index, "TGTexturePack.Retain").Pieces;
+}
+
+void TGTexturePack::Release(int index) {
+    TGAtlas& page = AtlasAt(index, "TGTexturePack.Release");
+    if (page.Pieces > 0 && --page.Pieces == 0) {
+        page = TGAtlas{};
+    }
+}
+
+int TGTexturePack::LivePageCount() const {
+    return static_cast<int>(std::count_if(FTextures.begin(), FTextures.end(),
+                                          [](const TGAtlas& page) { return page.Texture != nullptr; }));
 }
 
 TGTexturePack::TGAtlas& TGTexturePack::AtlasAt(int index, const char* context) {
@@ -302,6 +333,9 @@ void TGTexturePack::Unlock(int index) {
 
 void TGTexturePack::ExportMaps(const std::string& base) const {
     for (size_t i = 0; i < FTextures.size(); ++i) {
+        if (!FTextures[i].Texture) {
+            continue;
+        }
         IGTexture& texture = *FTextures[i].Texture;
         if (texture.Format() != pfA8R8G8B8) {
             throw EGError::Failed("TGTexturePack.ExportMaps");
@@ -342,6 +376,10 @@ void TGTexturePack::ExportMaps(const std::string& base) const {
 }
 
 void TGTexturePack::Write(TGTaggedWriter& out) const {
+    // A record lists every slot with its texels; a freed page has none to give.
+    if (LivePageCount() != TextureCount()) {
+        throw EGError("TGTexturePack.Write", "the pack has freed pages");
+    }
     out.WriteInteger(FFormat);
     out.WriteInteger(FSpacing);
     out.WriteBoolean(FRenderTarget);

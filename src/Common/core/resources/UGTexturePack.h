@@ -77,9 +77,12 @@ struct TGPackLogEntry {
     bool operator==(const TGPackLogEntry&) const = default;
 };
 
-// A growing list of equally sized atlas textures, each with its allocator. Every placement is
-// logged; a pack read from a bundle hands the logged placements out again, in order, so that
-// sprites placed again in the same order land where their texels already are.
+// A growing list of equally sized atlas textures (pages), each with its allocator. Every placement
+// is logged; a pack read from a bundle hands the logged placements out again, in order, so that
+// sprites placed again in the same order land where their texels already are. Each page counts
+// the sprite pieces placed on it; a page whose last piece is released is freed, and its slot
+// takes the next new page, so a pack shared by several pools gives back the pages of a pool
+// that goes.
 class TGTexturePack {
 public:
     static constexpr int DefaultSpacing = 2;
@@ -87,14 +90,20 @@ public:
     static constexpr int DefaultTextureSize = 256;
 
     // A wanted size of 0 in either direction means the default for both; sizes are raised to a
-    // power of two. No texture is made until the first placement.
+    // power of two and held to what the renderer can make. No texture is made until the first
+    // placement.
     TGTexturePack(TGGraphicsDevice& device, bool renderTarget, int format, int wantedWidth, int wantedHeight);
     TGTexturePack(const TGTexturePack&) = delete;
     TGTexturePack& operator=(const TGTexturePack&) = delete;
 
     // An existing texture with room is preferred unless forceNewTexture; a rectangle larger
-    // than the usable size raises "TGTexturePack.NewRect failed".
+    // than the usable size raises "TGTexturePack.NewRect failed". The placement counts as a
+    // piece on its page until released.
     TGPackPlacement NewRect(int width, int height, bool forceNewTexture);
+    // A piece placed on the page by other means (a sprite read from a bundle).
+    void Retain(int index);
+    // Frees the page with its last piece.
+    void Release(int index);
 
     int Format() const { return FFormat; }
     int Spacing() const { return FSpacing; }
@@ -104,7 +113,10 @@ public:
     int UsableWidth() const { return FTextureWidth - FSpacing; }
     int UsableHeight() const { return FTextureHeight - FSpacing; }
 
+    // Slots of pages, freed ones included: fragments name pages by slot.
     int TextureCount() const { return static_cast<int>(FTextures.size()); }
+    // Pages that hold at least one piece.
+    int LivePageCount() const;
     const PGTexture& Texture(int index) const;
     const TGRectAllocator& Allocator(int index) const;
     TGLockedRect Lock(int index, const TGRect* rect, bool writable);
@@ -127,6 +139,7 @@ private:
     struct TGAtlas {
         PGTexture Texture;
         TGRectAllocator Allocator;
+        int Pieces = 0;
     };
 
     TGAtlas& AtlasAt(int index, const char* context);

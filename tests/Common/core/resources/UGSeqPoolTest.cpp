@@ -7,12 +7,14 @@
 #include "UGNewXMLNode.h"
 #include "UGNullRenderBackend.h"
 #include "UGPngWriter.h"
+#include "UGResManager.h"
 #include "UGSprite.h"
 #include "UGTexturePack.h"
 #include "UGTimer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pugixml.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -292,13 +294,13 @@ TEST_F(SeqPoolTest, GenerateGfxOffWritesNoArchive) {
     EXPECT_FALSE(fs::exists(Data / "gfx" / "ui.gfx"));
 }
 
-TEST_F(SeqPoolTest, BundleWrittenOnFreeIsLoadedWithoutTheFolder) {
+TEST_F(SeqPoolTest, BundleWrittenOnBuildIsLoadedWithoutTheFolder) {
     WriteSampleFolder(Ui());
     TPoolImage built;
     {
         auto pool = MakeUiPool();
         built = Snapshot(*pool);
-        EXPECT_FALSE(fs::exists(Bundle32()));
+        EXPECT_TRUE(fs::exists(Bundle32())) << "written as soon as the pool is built";
     }
     ASSERT_TRUE(fs::exists(Bundle32()));
     fs::remove_all(Ui());
@@ -361,7 +363,7 @@ TEST_F(SeqPoolTest, DamagedBundleIsDeletedAndRebuilt) {
     }
     {
         auto pool = MakeUiPool();
-        EXPECT_FALSE(fs::exists(Bundle32()));
+        EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content) << "rebuilt and written again at once";
         EXPECT_TRUE(Snapshot(*pool) == built);
     }
     EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content);
@@ -457,7 +459,7 @@ TEST_F(SeqPoolTest, BundleSpritesReachingOutsideTheirAtlasMakeItDamaged) {
         {
             auto pool = MakeUiPool();
             EXPECT_FALSE(Progress.empty()) << "the damaged bundle was used";
-            EXPECT_FALSE(fs::exists(Bundle32()));
+            EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content) << "rebuilt and written again at once";
             EXPECT_TRUE(Snapshot(*pool) == built);
         }
         EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content);
@@ -591,6 +593,102 @@ TEST_F(SeqPoolTest, AutoMaskIsWrittenNextToThePicture) {
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].AlphaName, "gfx/ui/Base_a.jpg");
     EXPECT_EQ(entries[2].AlphaName, "gfx/ui/star_a.2.jpg");
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// Every texel of every sprite of a pool, sequence by sequence, wherever the pieces lie.
+std::vector<std::vector<uint32_t>> SpriteTexels(const TGSeqPool& pool) {
+    std::vector<std::vector<uint32_t>> result;
+    for (int i = 0; i < pool.Count(); ++i) {
+        const TGSequence& sequence = pool.GetSequence(i);
+        for (int j = 0; j < sequence.Count(); ++j) {
+            const TGSprite& sprite = sequence.GetSprite(j);
+            std::vector<uint32_t> texels;
+            for (int f = 0; f < sprite.FragmentCount(); ++f) {
+                const TGSpriteFragment& fragment = sprite.Fragment(f);
+                IGTexture& texture = *sprite.Pack().Texture(fragment.TextureIndex);
+                TGLockGuard lock(texture, false, &fragment.AtlasRect);
+                for (int y = 0; y < fragment.AtlasRect.Height(); ++y) {
+                    const auto* row =
+                        reinterpret_cast<const uint32_t*>(lock.Locked.Bits + y * lock.Locked.Pitch);
+                    texels.insert(texels.end(), row, row + fragment.AtlasRect.Width());
+                }
+            }
+            result.push_back(texels);
+        }
+    }
+    return result;
+}
+
+TEST_F(SeqPoolTest, PoolsOfAScreenShareAtlasPagesAndFreeThemWithTheScreen) {
+    WriteSampleFolder(Ui());
+    fs::create_directories(Data / "gfx" / "fx");
+    WritePng(Data / "gfx" / "fx" / "spark.3.png", 12, 4, std::vector<uint32_t>(48, 0xC0204080u));
+    std::vector<std::vector<uint32_t>> expected = SpriteTexels(*MakeUiPool("IgnoreBundle=\"1\""));
+    {
+        auto fx =
+            MakePool("PixelFormat=\"A8R8G8B8\" IgnoreBundle=\"1\"", "<SeqDir Root=\"gfx\" Path=\"fx\"/>");
+        for (const std::vector<uint32_t>& texels : SpriteTexels(*fx)) {
+            expected.push_back(texels);
+        }
+    }
+    fs::remove_all(User / "cache32");
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<Config>
+      <Resource Id="Ui" Type="SeqPool" PixelFormat="A8R8G8B8"><SeqDir Root="gfx" Path="ui"/></Resource>
+      <Resource Id="Fx" Type="SeqPool" PixelFormat="A8R8G8B8"><SeqDir Root="gfx" Path="fx"/></Resource>
+      <Resource Id="Own" Type="SeqPool" PixelFormat="A8R8G8B8" SharedAtlas="0"><SeqDir Root="gfx" Path="fx"/></Resource>
+      <ResourceSet Name="Play"><Include ResType="SeqPool" Path="Ui"/><Include ResType="SeqPool" Path="Fx"/></ResourceSet>
+      <ResourceSet Name="Alone"><Include ResType="SeqPool" Path="Own"/></ResourceSet>
+    </Config>)"));
+    TGResContextRec context;
+    context.Device = &Device;
+    context.UserFolder = User;
+    context.DataFolder = Data;
+    context.Caches = Caches;
+    context.Config = CreateXMLSnapshot(document.document_element(), "test.xml");
+    TGResManager manager(context);
+    const std::shared_ptr<TGTexturePack> atlas = manager.SharedAtlas(pfA8R8G8B8);
+
+    // Built from the pictures the first time, from the bundles the second.
+    for (const char* pass : {"built", "from bundles"}) {
+        SCOPED_TRACE(pass);
+        manager.SetResourceSet("Play");
+        auto& ui = dynamic_cast<TGSeqPool&>(
+            manager.GetItem(TGResourceRegistry::Instance().ResolveClass("SeqPool"), "Ui"));
+        auto& fx = dynamic_cast<TGSeqPool&>(
+            manager.GetItem(TGResourceRegistry::Instance().ResolveClass("SeqPool"), "Fx"));
+        EXPECT_EQ(&ui.Pack(), atlas.get());
+        EXPECT_EQ(&fx.Pack(), atlas.get());
+        EXPECT_EQ(atlas->LivePageCount(), 1) << "both pools on one page";
+        for (const TGSeqPool* pool : {&ui, &fx}) {
+            for (int i = 0; i < pool->Count(); ++i) {
+                for (int j = 0; j < pool->GetSequence(i).Count(); ++j) {
+                    const TGSprite& sprite = pool->GetSequence(i).GetSprite(j);
+                    EXPECT_EQ(&sprite.Pack(), atlas.get());
+                    EXPECT_EQ(sprite.GetTextureMap(), 0);
+                }
+            }
+        }
+        std::vector<std::vector<uint32_t>> shared = SpriteTexels(ui);
+        for (const std::vector<uint32_t>& texels : SpriteTexels(fx)) {
+            shared.push_back(texels);
+        }
+        EXPECT_TRUE(shared == expected) << "every sprite keeps its pixels on the shared page";
+
+        manager.SetResourceSet("Alone");
+        EXPECT_EQ(atlas->LivePageCount(), 0) << "the screen's pages went with its pools";
+        auto& own = dynamic_cast<TGSeqPool&>(
+            manager.GetItem(TGResourceRegistry::Instance().ResolveClass("SeqPool"), "Own"));
+        EXPECT_NE(&own.Pack(), atlas.get()) << "a pool may keep atlases of its own";
+        manager.SetResourceSet("");
+    }
 }
 
 } // namespace

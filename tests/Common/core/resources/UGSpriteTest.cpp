@@ -186,6 +186,90 @@ TEST_F(SpriteTest, SequencesNameTheirErrors) {
     EXPECT_THROW(coin.GetSprite(-1), EGError);
 }
 
+// A sprite's texel at one of its own pixels, wherever its pieces lie.
+uint32_t SpriteTexel(const TGSprite& sprite, int x, int y) {
+    for (int i = 0; i < sprite.FragmentCount(); ++i) {
+        const TGSpriteFragment& fragment = sprite.Fragment(i);
+        const TGRect& part = fragment.SpriteRect;
+        if (x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom) {
+            IGTexture& texture = *sprite.Pack().Texture(fragment.TextureIndex);
+            TGLockGuard lock(texture, false);
+            uint32_t value = 0;
+            std::memcpy(&value,
+                        lock.Locked.Bits + (fragment.AtlasRect.Top + y - part.Top) * lock.Locked.Pitch +
+                            (fragment.AtlasRect.Left + x - part.Left) * 4,
+                        4);
+            return value;
+        }
+    }
+    ADD_FAILURE() << "pixel " << x << "," << y << " in no piece";
+    return 0;
+}
+
+TEST_F(SpriteTest, MovedSpritesKeepEveryTexelAndARingOfTheirEdgeOnTheNewPages) {
+    struct TCase {
+        int Width;
+        int PiecesAfter;
+    };
+    // One that fits a page of the new pack whole, and one wider than a page, cut again.
+    for (const TCase& c : {TCase{300, 1}, TCase{1100, 2}}) {
+        SCOPED_TRACE(c.Width);
+        TGTexturePack small(device, false, pfA8R8G8B8, 256, 256);
+        TGTexturePack big(device, false, pfA8R8G8B8, 1024, 1024);
+        TGSprite neighbour(device, 30, 30, big, false);
+        neighbour.SetImage(Picture(30, 30, 1, 2, 3), nullptr);
+        TGImage24 image(c.Width, 20);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
+                uint8_t* p = image.At(x, y);
+                p[0] = static_cast<uint8_t>(x);
+                p[1] = static_cast<uint8_t>(y * 7);
+                p[2] = static_cast<uint8_t>(x >> 8);
+            }
+        }
+        SetMagenta(image.At(0, 0));
+        TGSprite sprite(device, c.Width, 20, small, false);
+        sprite.SetImage(image, nullptr);
+        ASSERT_GT(sprite.FragmentCount(), 1);
+        std::vector<uint32_t> before;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
+                before.push_back(SpriteTexel(sprite, x, y));
+            }
+        }
+        EXPECT_EQ(before[0], 0u) << "the colour key stays clear";
+        EXPECT_EQ(before[static_cast<size_t>(c.Width) * 3 + 260], 0xFF011504u) << "pixel (260, 3)";
+
+        sprite.MoveTo(big);
+        EXPECT_EQ(&sprite.Pack(), &big);
+        EXPECT_EQ(small.LivePageCount(), 0) << "the old pages went with their last piece";
+        ASSERT_EQ(sprite.FragmentCount(), c.PiecesAfter);
+        std::vector<uint32_t> after;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < c.Width; ++x) {
+                after.push_back(SpriteTexel(sprite, x, y));
+            }
+        }
+        EXPECT_TRUE(after == before);
+        // Every piece is ringed by copies of its own edge, so filtering at its border never
+        // reaches the neighbour on the page.
+        for (int i = 0; i < sprite.FragmentCount(); ++i) {
+            const TGSpriteFragment& f = sprite.Fragment(i);
+            const TGRect& a = f.AtlasRect;
+            const int right = f.SpriteRect.Right - 1;
+            const int bottom = f.SpriteRect.Bottom - 1;
+            const int left = f.SpriteRect.Left;
+            EXPECT_EQ(Texel(big, f.TextureIndex, a.Left - 1, a.Top + 5), SpriteTexel(sprite, left, 5));
+            EXPECT_EQ(Texel(big, f.TextureIndex, a.Right, a.Top + 5), SpriteTexel(sprite, right, 5));
+            EXPECT_EQ(Texel(big, f.TextureIndex, a.Left + 7, a.Top - 1), SpriteTexel(sprite, left + 7, 0));
+            EXPECT_EQ(Texel(big, f.TextureIndex, a.Left + 7, a.Bottom),
+                      SpriteTexel(sprite, left + 7, bottom));
+            EXPECT_EQ(Texel(big, f.TextureIndex, a.Right, a.Bottom), SpriteTexel(sprite, right, bottom));
+        }
+        EXPECT_EQ(SpriteTexel(neighbour, 10, 10), 0xFF030201u) << "the neighbour on the page is untouched";
+    }
+}
+
 TEST_F(SpriteTest, SequencesRoundTripThroughABundleRecord) {
     TGTexturePack pack(device, false, pfA8R8G8B8, 256, 256);
     TGSequence original("test/strip");

@@ -72,10 +72,48 @@ TEST_F(TexturePackTest, CreationChoosesPowerOfTwoSizesWithoutMakingATexture) {
         EXPECT_EQ(pack.TextureCount(), 0);
     }
     EXPECT_EQ(Backend.TexturesCreated, 0);
-    ExpectError([&] { TGTexturePack(Device, false, pfA8R8G8B8, 2000, 16); },
+    ExpectError([&] { TGTexturePack(Device, false, pfA8R8G8B8, 4000, 16); },
                 "TGTexturePack.Create: TextureSize too large");
-    ExpectError([&] { TGTexturePack(Device, false, pfA8R8G8B8, 16, 1025); },
+    ExpectError([&] { TGTexturePack(Device, false, pfA8R8G8B8, 16, 2049); },
                 "TGTexturePack.Create: TextureSize too large");
+    // A renderer that makes smaller textures than asked gets pages of its largest size.
+    TGNullRenderBackend smallBackend(512);
+    TGGraphicsDevice smallDevice{smallBackend, nullptr, Ticks, nullptr};
+    TGTexturePack held(smallDevice, false, pfA8R8G8B8, 2048, 300);
+    EXPECT_EQ(held.TextureWidth(), 512);
+    EXPECT_EQ(held.TextureHeight(), 512);
+}
+
+TEST_F(TexturePackTest, APageIsFreedWithItsLastPieceAndItsSlotTakesTheNextPage) {
+    TGTexturePack pack(Device, false, pfA8R8G8B8, 256, 256);
+    const TGPackPlacement a = pack.NewRect(200, 200, false);
+    const TGPackPlacement b = pack.NewRect(200, 200, false);
+    const TGPackPlacement c = pack.NewRect(10, 10, false);
+    ASSERT_EQ(a.TextureIndex, 0);
+    ASSERT_EQ(b.TextureIndex, 1);
+    ASSERT_EQ(c.TextureIndex, 0) << "the small one fills the room beside the first";
+    {
+        TGLockGuard lock(*pack.Texture(0), true, &c.Rect);
+        std::memset(lock.Locked.Bits, 0xAB, 4);
+    }
+    pack.Release(a.TextureIndex);
+    EXPECT_EQ(pack.LivePageCount(), 2) << "the small piece still holds its page";
+    pack.Release(c.TextureIndex);
+    EXPECT_EQ(pack.LivePageCount(), 1);
+    EXPECT_EQ(pack.TextureCount(), 2) << "slots stay, so the other page keeps its index";
+    EXPECT_EQ(pack.Texture(0), nullptr);
+    pack.Release(0);
+    EXPECT_EQ(pack.LivePageCount(), 1) << "a freed page is not released twice";
+
+    const int created = Backend.TexturesCreated;
+    const TGPackPlacement d = pack.NewRect(100, 100, false);
+    EXPECT_EQ(d.TextureIndex, 0);
+    EXPECT_EQ(Backend.TexturesCreated, created + 1);
+    EXPECT_EQ(d.Rect, (TGRect{1, 1, 101, 101})) << "the new page starts empty";
+    EXPECT_EQ(Texels(pack, 0), std::string(256 * 256 * 4, '\0'));
+    pack.Release(b.TextureIndex);
+    pack.Release(d.TextureIndex);
+    EXPECT_EQ(pack.LivePageCount(), 0);
 }
 
 TEST_F(TexturePackTest, TheWholeUsableAreaFitsAtOneOneAndNoMore) {
