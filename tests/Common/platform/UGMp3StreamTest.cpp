@@ -1,4 +1,4 @@
-#include "Common/core/sound/SoundTestSupport.h"
+#include "CompressedMusicTest.h"
 #include "TestHelpers.h"
 #include "TestMp3.h"
 #include "TestOgg.h"
@@ -57,28 +57,7 @@ TWholeMp3 DecodeWhole(const std::filesystem::path& file) {
     }
 }
 
-// MP3 music played by the engine through the in-memory mixer, its compressed files opened as the
-// sound card's mixer opens them (SDL's dummy driver).
-class Mp3Music : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string whyNot;
-        Card = TGSDLAudioOutput::Open(whyNot, true);
-        ASSERT_TRUE(Card) << whyNot;
-    }
-    std::unique_ptr<TSoundRig> Rig(const std::string& name, const std::string& bytes) {
-        auto rig =
-            std::make_unique<TSoundRig>("<Track Name=\"Song\" Src=\"" + name + "\"/>",
-                                        std::vector<std::pair<std::string, std::string>>{{name, bytes}});
-        rig->Engine->EchoLoadProblems = false;
-        rig->Output.SetStreamOpener(
-            [this](const std::filesystem::path& file) { return Card->OpenStream(file); });
-        rig->Load();
-        return rig;
-    }
-    std::unique_ptr<TGSDLAudioOutput> Card;
-};
+class Mp3Music : public test::CompressedMusicTest {};
 
 bool SameFrom(const std::vector<int16_t>& samples, const std::vector<int16_t>& whole, int64_t fromFrame) {
     const auto from = static_cast<size_t>(fromFrame * AudioChannels);

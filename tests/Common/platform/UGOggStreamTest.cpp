@@ -1,5 +1,5 @@
 #include "UGOggStream.h"
-#include "Common/core/sound/SoundTestSupport.h"
+#include "CompressedMusicTest.h"
 #include "TestHelpers.h"
 #include "TestOgg.h"
 #include "UGSDLAudioOutput.h"
@@ -15,29 +15,7 @@ namespace {
 
 using test::TSoundRig;
 
-// Music played by the engine through the in-memory mixer, its compressed files opened as the
-// sound card's mixer opens them; that mixer's whole decode (SDL's dummy driver) is what the
-// stream must sound like.
-class OggMusic : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string whyNot;
-        Card = TGSDLAudioOutput::Open(whyNot, true);
-        ASSERT_TRUE(Card) << whyNot;
-    }
-    std::unique_ptr<TSoundRig> Rig(const std::string& name, const std::string& bytes) {
-        auto rig =
-            std::make_unique<TSoundRig>("<Track Name=\"Song\" Src=\"" + name + "\"/>",
-                                        std::vector<std::pair<std::string, std::string>>{{name, bytes}});
-        rig->Engine->EchoLoadProblems = false;
-        rig->Output.SetStreamOpener(
-            [this](const std::filesystem::path& file) { return Card->OpenStream(file); });
-        rig->Load();
-        return rig;
-    }
-    std::unique_ptr<TGSDLAudioOutput> Card;
-};
+class OggMusic : public test::CompressedMusicTest {};
 
 bool StartsWith(const std::vector<int16_t>& samples, const std::vector<int16_t>& start) {
     return samples.size() >= start.size() && std::equal(start.begin(), start.end(), samples.begin());
