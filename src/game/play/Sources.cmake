@@ -10,6 +10,7 @@ add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USpecials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFrozenRowState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCoreStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UDeveloperKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCascadeStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USublevelEndStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFieldTransformations.cpp
