@@ -4,6 +4,10 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataBarHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ULevelCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManagerScreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManagerLevels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManagerBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManagerProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UPlayStandIns.cpp

@@ -6,6 +6,11 @@
 // music and holds back explosion and combo sounds that come too thick. Screens, dialogs and
 // play states never switch screens themselves: they ask the manager, which switches at the end
 // of the frame.
+//
+// The members are defined by subject: the screens in UGameManagerScreens.cpp, the preparation of
+// levels and sublevels in UGameManagerLevels.cpp, the bars in UGameManagerBars.cpp, the progress
+// through the campaign (saves, wins, the pass) in UGameManagerProgress.cpp, the rest in
+// UGameManager.cpp.
 
 #include "UBars.h"
 #include "UGameDataBarHost.h"
@@ -64,6 +69,13 @@ std::string LevelSetSuffix(int level);
 // colour among the digits 1..8 of `marbles`; a cell may be drawn more than once. Places nothing
 // when no record has a brick layer or `marbles` names no colour. Returns the number placed.
 int PlaceColorCellsIn(TCellsStructsArr& records, int count, const std::string& marbles);
+
+// What the manager's own files share (UGameManager*.cpp), in a namespace of their own so that
+// other units keep their own helpers of the same names.
+namespace manager {
+// The first child element of that tag, or null.
+PGXMLNode FirstChild(const IGXMLNode& node, const char* tag);
+} // namespace manager
 
 // Makes a special of a kind at a position.
 using TSpecialFactory = std::unique_ptr<TSpecial> (*)(IPlayHost& host, int x, int y);

@@ -10,6 +10,7 @@ add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USpecials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFrozenRowState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCoreStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UDeveloperKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCascadeStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USublevelEndStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFieldTransformations.cpp
@@ -17,6 +18,10 @@ add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UAutoPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBrick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBonusState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UButtonBonusStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UAimedBonusStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCornerStoneBonusStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBonusStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFireBall.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFieldEffect.cpp

@@ -2,9 +2,11 @@
 
 // The campaign's play loop as game states: the waiting state that reads the player's clicks and
 // watches the board, with the questions about the board that every state asks. The cascade
-// (UCascadeStates.h) and the states that end a sublevel (USublevelEndStates.h) come with it.
+// (UCascadeStates.h), the states that end a sublevel (USublevelEndStates.h) and the developer's
+// keys (UDeveloperKeys.h) come with it.
 
 #include "UCascadeStates.h"
+#include "UDeveloperKeys.h"
 #include "UGAnimotion.h"
 #include "UGameStateQueue.h"
 #include "USublevelEndStates.h"
@@ -84,16 +86,6 @@ private:
 
     TCell* FFirstCell = nullptr;
     int FCycledSpecial = 0;
-};
-
-// A developer's check of the graphics device; the key "F" ends it.
-class TTestGameState : public TGameState {
-public:
-    explicit TTestGameState(TGameStateQueue& queue) : TGameState(queue) {}
-
-    bool Initialize() override;
-    void KeyDown(int key, const TGInputState& input) override;
-    std::string GetName() const override { return "TTestGameState"; }
 };
 
 } // namespace qm
