@@ -23,6 +23,7 @@ add_executable(qm_soundgen_tests
 )
 target_link_libraries(qm_soundgen_tests PRIVATE qm_soundgen GTest::gtest_main)
 qm_test_optimisation(qm_soundgen_tests)
+qm_unity(qm_soundgen_tests 8)
 gtest_discover_tests(qm_soundgen_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 
 # The end-to-end tests run the generator and play what the build made.

@@ -21,7 +21,7 @@ uint32_t Argb(const TGImage24& image, int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>(bgr[2]) << 16 | static_cast<uint32_t>(bgr[1]) << 8 | bgr[0];
 }
 
-TGImage24 Picture(const std::string& name, int frame = 0) {
+TGImage24 FormPicture(const std::string& name, int frame = 0) {
     return CreateByExtension((DataFolder / "gfx" / "1stTimeInit" / name).string(), nullptr, false)
         ->GetFrame(frame);
 }
@@ -65,9 +65,9 @@ TEST(FirstTimeInitializationFormTest, DrawsBackgroundBarAndGreetingWhereTheyBelo
     TGManualTickSource ticks(1000);
     TForm form(DataFolder, 1033, ticks, nullptr, nullptr);
     form.Show();
-    const TGImage24 back = Picture("back.gif");
-    const TGImage24 fill = Picture("ProgressFill1033.gif");
-    const TGImage24 empty = Picture("ProgressEmpty1033.gif");
+    const TGImage24 back = FormPicture("back.gif");
+    const TGImage24 fill = FormPicture("ProgressFill1033.gif");
+    const TGImage24 empty = FormPicture("ProgressEmpty1033.gif");
     ASSERT_GE(back.Width, TForm::Width);
     ASSERT_GE(back.Height, TForm::Height);
     EXPECT_EQ(form.Pixel(3, 3), Argb(back, 3, 3));
@@ -90,8 +90,8 @@ TEST(FirstTimeInitializationFormTest, DrawsBackgroundBarAndGreetingWhereTheyBelo
     // 350 ms after showing, the greeting shows frame 4 (3.5 rounded).
     ticks.Advance(350);
     form.Redraw();
-    const TGImage24 first = Picture("hello.gif", 0);
-    const TGImage24 fourth = Picture("hello.gif", 4);
+    const TGImage24 first = FormPicture("hello.gif", 0);
+    const TGImage24 fourth = FormPicture("hello.gif", 4);
     int found = 0;
     for (int hy = 0; hy < fourth.Height && found < 5; ++hy) {
         for (int hx = 0; hx < fourth.Width && found < 5; ++hx) {
@@ -114,8 +114,8 @@ TEST(FirstTimeInitializationFormTest, DottedDataFolderDoesNotCutThePicturesIntoF
     TForm form(data, 1033, ticks, nullptr, nullptr);
     form.Show();
     form.SetPercent(100);
-    const TGImage24 back = Picture("back.gif");
-    const TGImage24 fill = Picture("ProgressFill1033.gif");
+    const TGImage24 back = FormPicture("back.gif");
+    const TGImage24 fill = FormPicture("ProgressFill1033.gif");
     // A background cut in two would leave the right half of the window black.
     EXPECT_EQ(form.Pixel(TForm::Width - 2, 3), Argb(back, TForm::Width - 2, 3));
     EXPECT_EQ(form.Pixel(TForm::BarX + 170, TForm::BarY + 5), Argb(fill, 170, 5));

@@ -9,9 +9,9 @@ namespace qm::test {
 
 namespace {
 
-constexpr double Frame = 0.01;
+constexpr double BarsFrame = 0.01;
 
-void TimeFrame(TBarTestHost& host, TTimeBar& bar, double rate = 0.0, double dt = Frame) {
+void TimeFrame(TBarTestHost& host, TTimeBar& bar, double rate = 0.0, double dt = BarsFrame) {
     host.Tick(dt);
     bar.Step(rate);
     bar.UpdateAndDraw(230, 60);
@@ -66,7 +66,7 @@ TEST(TimeBarTest, FillsInTwoThirdsOfASecondThenRunsOutOverItsLimit) {
         EXPECT_EQ(bar.Total(), 1.0);
 
         const int frames = FramesUntil(host, bar, TTimeBar::Stopped, 100000);
-        EXPECT_NEAR(frames * Frame, limit, 2 * Frame) << limit;
+        EXPECT_NEAR(frames * BarsFrame, limit, 2 * BarsFrame) << limit;
         EXPECT_EQ(bar.Total(), 0.0);
         EXPECT_TRUE(bar.IsRunningOrStopped());
     }
@@ -95,7 +95,7 @@ TEST(TimeBarTest, DrainingConvertsTheRestIntoPointsOnlyAfterAWin) {
         double lowest = 1.0;
         int frames = 0;
         while (bar.State() == TTimeBar::Draining && frames < 1000) {
-            host.Tick(Frame);
+            host.Tick(BarsFrame);
             bar.Step(c.Rate);
             lowest = std::min(lowest, bar.Total());
             bar.UpdateAndDraw(230, 60);
@@ -144,7 +144,7 @@ TEST(TimeBarTest, AFreezeHoldsTheTimeAndASecondOneExtendsIt) {
         TimeFrame(host, bar);
         ++frames;
     }
-    EXPECT_NEAR(frames * Frame, 14.0, 1.5 * Frame);
+    EXPECT_NEAR(frames * BarsFrame, 14.0, 1.5 * BarsFrame);
     EXPECT_NE(bar.ThawAnimotion(), nullptr) << "the thaw plays when a freeze runs out";
     TimeFrame(host, bar);
     EXPECT_LT(bar.Total(), 0.8) << "the time runs again";
@@ -258,13 +258,13 @@ TEST(BrickBarTest, CappedOnEarlyLevelsOnceTheSublevelsBricksAreIn) {
         host.Level = c.Level;
         host.Bricks = c.Bricks;
         host.MaxBricks = c.MaxBricks;
-        host.Tick(Frame);
+        host.Tick(BarsFrame);
         TBrickBar bar(host);
         bar.StartDouble(5.0);
         bar.Add(0.1);
         EXPECT_EQ(bar.IsCapped(), c.Capped) << c.Level;
         EXPECT_NEAR(bar.Total(), c.Capped ? 0.0 : 0.2, 1e-12) << c.Level;
-        EXPECT_NEAR(bar.DoubleTime(), c.Capped ? 5.0 : 5.0 - Frame, 1e-12) << "the double countdown too";
+        EXPECT_NEAR(bar.DoubleTime(), c.Capped ? 5.0 : 5.0 - BarsFrame, 1e-12) << "the double countdown too";
     }
 }
 
@@ -275,7 +275,7 @@ TEST(BrickBarTest, DoubleMaterialsDoubleEveryChargeForFramesOfTheirTime) {
     } cases[] = {{1, 100}, {4, 25}};
     for (const auto& c : cases) {
         TBarTestHost host;
-        host.Tick(Frame);
+        host.Tick(BarsFrame);
         TBrickBar bar(host);
         bar.StartDouble(0.6);
         bar.StartDouble(0.4);
@@ -306,7 +306,7 @@ TEST(BrickBarTest, DoubleMaterialsDoubleEveryChargeForFramesOfTheirTime) {
 
 TEST(ShuffleBarTest, FullWithASoundThenEmptiesInAThirdOfASecond) {
     TBarTestHost host;
-    host.Tick(Frame);
+    host.Tick(BarsFrame);
     TShuffleBar bar(host);
     bar.Add(0.6);
     bar.UpdateAndDraw();

@@ -11,12 +11,12 @@ namespace qm::test {
 
 namespace {
 
-constexpr double Frame = 0.01;
+constexpr double BrickFrame = 0.01;
 
 class BrickTest : public ::testing::Test {
 protected:
     BrickTest() {
-        host.Tick(Frame);
+        host.Tick(BrickFrame);
         host.Frames[TBrick::RollSeq] = 8;
         host.Frames[TBrick::FallSeq] = 5;
         host.Frames[TBrick::CrackSeq] = 4;
@@ -25,12 +25,12 @@ protected:
     // The states a brick passes through within `seconds`, each once, and the time of each change.
     std::vector<int> StatesOver(TBrick& brick, double seconds, std::vector<double>* times = nullptr) {
         std::vector<int> states{brick.State()};
-        for (int frame = 1; frame * Frame <= seconds; ++frame) {
+        for (int frame = 1; frame * BrickFrame <= seconds; ++frame) {
             brick.UpdateAndDraw();
             if (brick.State() != states.back()) {
                 states.push_back(brick.State());
                 if (times) {
-                    times->push_back(frame * Frame);
+                    times->push_back(frame * BrickFrame);
                 }
             }
         }
@@ -63,7 +63,7 @@ TEST_F(BrickTest, ThrownFromMidScreenItLandsBesideItsStartWithinItsFlightTime) {
         std::vector<double> times;
         StatesOver(brick, 2.0, &times);
         ASSERT_FALSE(times.empty()) << seed;
-        EXPECT_NEAR(times[0], brick.FlightSeconds(), 2 * Frame) << seed;
+        EXPECT_NEAR(times[0], brick.FlightSeconds(), 2 * BrickFrame) << seed;
         EXPECT_EQ(brick.X(), brick.LandingX());
         EXPECT_EQ(brick.Y(), brick.LandingY());
         EXPECT_EQ(brick.Depth(), brick.LandingY()) << "lower bricks are drawn later";
@@ -83,11 +83,11 @@ TEST_F(BrickTest, ARealBrickLandsLiesOutItsLifeAndFades) {
     std::vector<double> times;
     const std::vector<int> states = StatesOver(brick, 15.0, &times);
     ASSERT_EQ(states, (std::vector<int>{0, 1, 3, 6, 5}));
-    EXPECT_NEAR(times[1] - times[0], 0.5, 2 * Frame) << "five landing frames at 10 per second";
+    EXPECT_NEAR(times[1] - times[0], 0.5, 2 * BrickFrame) << "five landing frames at 10 per second";
     const double life = times[2] - times[1];
-    EXPECT_GE(life, 3.0 - Frame);
-    EXPECT_LT(life, 6.0 + Frame);
-    EXPECT_NEAR(times[3] - times[2], TBrick::FadeSeconds, 2 * Frame);
+    EXPECT_GE(life, 3.0 - BrickFrame);
+    EXPECT_LT(life, 6.0 + BrickFrame);
+    EXPECT_NEAR(times[3] - times[2], TBrick::FadeSeconds, 2 * BrickFrame);
     EXPECT_FALSE(brick.Visible());
 }
 
@@ -96,7 +96,7 @@ TEST_F(BrickTest, AFalseBrickBreaksAndIsNeverThereToFetch) {
     TBrick brick(host, false, 300, 300);
     std::vector<double> times;
     EXPECT_EQ(StatesOver(brick, 15.0, &times), (std::vector<int>{0, 2, 5}));
-    EXPECT_NEAR(times[1] - times[0], 0.4, 2 * Frame) << "four breaking frames";
+    EXPECT_NEAR(times[1] - times[0], 0.4, 2 * BrickFrame) << "four breaking frames";
 }
 
 TEST_F(BrickTest, AClaimedBrickStaysAndAVanishWaitsItsDelay) {
@@ -114,7 +114,7 @@ TEST_F(BrickTest, AClaimedBrickStaysAndAVanishWaitsItsDelay) {
     std::vector<double> times;
     EXPECT_EQ(StatesOver(vanishing, 5.0, &times), (std::vector<int>{TBrick::Vanishing, TBrick::Finished}));
     // The brick notices the end of its fade in the frame after.
-    EXPECT_NEAR(times[0], 3.0, 3 * Frame);
+    EXPECT_NEAR(times[0], 3.0, 3 * BrickFrame);
     vanishing.Vanish(0.0);
     EXPECT_EQ(vanishing.State(), TBrick::Finished) << "a finished brick stays finished";
 }

@@ -11,7 +11,7 @@
 namespace qm {
 namespace {
 
-constexpr double Frame = 0.01;
+constexpr double IceFrame = 0.01;
 
 // Frost without art: the timing runs, nothing is drawn.
 class IceTiming : public ::testing::Test {
@@ -19,13 +19,13 @@ protected:
     IceTiming() { SetRandomSeed(11); }
 
     TParticleEnv Env() { return {nullptr, &Clock, &Clock}; }
-    // Draws frames of `Frame` seconds until `seconds` have passed since the start, calling
+    // Draws frames of `IceFrame` seconds until `seconds` have passed since the start, calling
     // `each` after every frame with the time reached.
     template <typename T, typename F> void RunUntil(T& ice, double seconds, F each) {
-        Clock.Step = Frame;
-        while (Now + Frame / 2 < seconds) {
+        Clock.Step = IceFrame;
+        while (Now + IceFrame / 2 < seconds) {
             ice.Draw();
-            Now += Frame;
+            Now += IceFrame;
             each(Now);
         }
     }
@@ -88,10 +88,10 @@ TEST_F(IceTiming, ATenSecondTimeBarFreezeGrowsStaysAndMelts) {
         }
     });
     for (size_t i = 0; i < 16; ++i) {
-        EXPECT_NEAR(full[i], delays[i] + 0.3, 2.5 * Frame) << "ball " << i;
+        EXPECT_NEAR(full[i], delays[i] + 0.3, 2.5 * IceFrame) << "ball " << i;
     }
-    EXPECT_NEAR(melting, 10.0, 1.5 * Frame);
-    EXPECT_NEAR(melted - melting, 0.1, 1.5 * Frame);
+    EXPECT_NEAR(melting, 10.0, 1.5 * IceFrame);
+    EXPECT_NEAR(melted - melting, 0.1, 1.5 * IceFrame);
     int blasts = 0;
     for (size_t i = 0; i < 16; ++i) {
         blasts += ice.Balls[i].Blast != nullptr;
@@ -140,7 +140,7 @@ TEST_F(IceTiming, ACellFrostWaitsForItsStartThenFormsBreaksAndFinishes) {
     RunUntil(ice, 1.53);
     EXPECT_TRUE(ice.IsBroken());
     EXPECT_FALSE(ice.Finished);
-    RunUntil(ice, 1.5 + 0.2 + 0.25 + 4 * Frame);
+    RunUntil(ice, 1.5 + 0.2 + 0.25 + 4 * IceFrame);
     EXPECT_TRUE(ice.Finished);
 }
 
@@ -157,7 +157,7 @@ TEST_F(IceTiming, AFinishedFrostDrawsNothing) {
     TCellIce ice({art.get(), &Clock, &Clock}, {300, 200}, 1.0, 0.0, 0.05, 35);
     int listDraws = 0;
     int blastDraws = 0;
-    Clock.Step = Frame;
+    Clock.Step = IceFrame;
     for (int frame = 0; frame < 300 && !ice.Finished; ++frame) {
         const int draws = backend.Draws;
         const int lists = backend.ListDraws;

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(std::initializer_list<int> values) {
+std::string SaveBytes(std::initializer_list<int> values) {
     std::string bytes;
     for (int value : values) {
         bytes += static_cast<char>(value);
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(SaveFileTest, AnEmptyGameWritesItsOptionsAfterTwoEmptyLists) {
     TGamePlayers players(Config);
-    EXPECT_EQ(WriteSaveStream(players), Bytes({2, 1, 2, 0, 2, 0, 8, 2, 60, 2, 40, 9, 9}));
+    EXPECT_EQ(WriteSaveStream(players), SaveBytes({2, 1, 2, 0, 2, 0, 8, 2, 60, 2, 40, 9, 9}));
     EXPECT_EQ(EncodeSave(players), "2010200020008020C320829090");
 }
 
@@ -127,7 +127,7 @@ TEST_F(SaveFileTest, FreeSlotsAfterTheLastPlayerAreNotWritten) {
     TGamePlayers players(Config);
     players.GetPlayer(1).Name = "A";
     players.GetPlayer(2).Name = "B";
-    EXPECT_EQ(WriteSaveStream(players).substr(0, 7), Bytes({2, 1, 2, 2, 6, 1, 'A'}));
+    EXPECT_EQ(WriteSaveStream(players).substr(0, 7), SaveBytes({2, 1, 2, 2, 6, 1, 'A'}));
 }
 
 TEST_F(SaveFileTest, EverySavedValueComesBack) {
@@ -287,8 +287,8 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
     // The tail: statistics count (2 bytes), high-score count (2), options (7).
     const size_t statistics = good.size() - 11;
     const size_t scores = good.size() - 9;
-    const size_t seen = good.find(Bytes({6, 4, 'M', 'A', 'R', 'K'})) - 2;
-    const std::string huge = Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F});
+    const size_t seen = good.find(SaveBytes({6, 4, 'M', 'A', 'R', 'K'})) - 2;
+    const std::string huge = SaveBytes({4, 0xFF, 0xFF, 0xFF, 0x7F});
     auto replaceInteger = [&](size_t at, const std::string& by) {
         return good.substr(0, at) + by + good.substr(at + 2);
     };
@@ -301,17 +301,17 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
         {"empty stream", "", "TSaveReader.ReadInteger: Stream read error"},
         {"cut in the options", good.substr(0, good.size() - 1), "TSaveReader.ReadBoolean: Stream read error"},
         {"cut in the middle", good.substr(0, good.size() / 2), "Stream read error"},
-        {"ten players", replaceInteger(2, Bytes({2, 10})),
+        {"ten players", replaceInteger(2, SaveBytes({2, 10})),
          "TSaveReader.ReadCount: player count 10 at byte 2 is outside 0..9"},
-        {"more players than bytes", replaceInteger(2, Bytes({2, 9})),
+        {"more players than bytes", replaceInteger(2, SaveBytes({2, 9})),
          "player count 9 at byte 2 needs more than"},
-        {"negative player count", replaceInteger(2, Bytes({2, 0xFF})), "player count -1"},
+        {"negative player count", replaceInteger(2, SaveBytes({2, 0xFF})), "player count -1"},
         {"huge seen-name count", replaceInteger(seen, huge), "seen-name count 2147483647"},
         {"huge statistics count", replaceInteger(statistics, huge), "statistics count 2147483647"},
         {"huge high-score count", replaceInteger(scores, huge), "high-score count 2147483647"},
-        {"name as integer", replaceInteger(4, Bytes({2, 3})),
+        {"name as integer", replaceInteger(4, SaveBytes({2, 3})),
          "TSaveReader.ReadString: Invalid property value (tag 2 at byte 4)"},
-        {"integer as text", replaceInteger(0, Bytes({6, 0})),
+        {"integer as text", replaceInteger(0, SaveBytes({6, 0})),
          "TSaveReader.ReadInteger: Invalid property value (tag 6 at byte 0)"},
     };
     for (const TCase& c : cases) {
@@ -326,10 +326,11 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
     gridded.GetPlayer(1).Name = "Ann";
     gridded.GetPlayer(1).Main.ConstructionCells = TConstrucionCells(1, 1);
     const std::string withGrid = WriteSaveStream(gridded);
-    const size_t rows = withGrid.find(Bytes({9, 2, 1, 2, 1, 8})) + 1;
+    const size_t rows = withGrid.find(SaveBytes({9, 2, 1, 2, 1, 8})) + 1;
     const std::vector<std::pair<std::string, std::string>> grids = {
-        {withGrid.substr(0, rows) + Bytes({2, 65}) + withGrid.substr(rows + 2), "construction row count 65"},
-        {withGrid.substr(0, rows) + Bytes({2, 60, 2, 60}) + withGrid.substr(rows + 4),
+        {withGrid.substr(0, rows) + SaveBytes({2, 65}) + withGrid.substr(rows + 2),
+         "construction row count 65"},
+        {withGrid.substr(0, rows) + SaveBytes({2, 60, 2, 60}) + withGrid.substr(rows + 4),
          "construction grid of 60 x 60 cells"}};
     for (const auto& grid : grids) {
         TGamePlayers read(Config);
@@ -452,7 +453,7 @@ TEST_F(SaveFileTest, RandomlyDamagedSavesAreReadOrSetAside) {
             std::string damaged = bytes;
             const size_t at = below(damaged.size());
             const std::string hostile =
-                below(2) == 0 ? Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F}) : Bytes({4, 0, 0, 0, 0x80});
+                below(2) == 0 ? SaveBytes({4, 0xFF, 0xFF, 0xFF, 0x7F}) : SaveBytes({4, 0, 0, 0, 0x80});
             damaged.replace(at, std::min<size_t>(2, damaged.size() - at), hostile);
             text = EncodeHex(damaged);
         }

@@ -166,8 +166,8 @@ constexpr char FontFaces[] = R"(
 // Four glyphs at 0, 10, 22 and 30 pixels of the sheet.
 constexpr char Basic[] = R"(SeqId="fonts/Test" Chars="AVBC" Widths="10,12,8,9")";
 
-constexpr uint32_t Red = 0xFFFF0000u;
-constexpr uint32_t Green = 0xFF00FF00u;
+constexpr uint32_t OpaqueRed = 0xFFFF0000u;
+constexpr uint32_t OpaqueGreen = 0xFF00FF00u;
 constexpr uint32_t White = 0xFFFFFFFFu;
 
 class Fonts : public ::testing::Test {
@@ -441,11 +441,11 @@ TEST_F(Fonts, ColourListColoursCharactersInOrder) {
         int ColorOp;
     };
     const Case cases[] = {
-        {{Red, Green}, {Red, Green, Green}, coModulate},
-        {{Red}, {Red, Red, Red}, coModulate},
+        {{OpaqueRed, OpaqueGreen}, {OpaqueRed, OpaqueGreen, OpaqueGreen}, coModulate},
+        {{OpaqueRed}, {OpaqueRed, OpaqueRed, OpaqueRed}, coModulate},
         {{}, {White, White, White}, coTexture},
         // A transparent colour draws nothing for its character.
-        {{0x00FFFFFFu, Green}, {Green, Green}, coModulate},
+        {{0x00FFFFFFu, OpaqueGreen}, {OpaqueGreen, OpaqueGreen}, coModulate},
     };
     for (bool system : {false, true}) {
         TGFont& font = system ? static_cast<TGFont&>(Sys(R"(Face="Verdana" Size="12")")) : Image(Basic);

@@ -96,7 +96,7 @@ std::vector<uint8_t> TextureBytes(const TGTexturePack& pack, int index) {
     return bytes;
 }
 
-TPoolImage Snapshot(const TGSeqPool& pool) {
+TPoolImage PoolSnapshot(const TGSeqPool& pool) {
     TPoolImage image;
     for (int i = 0; i < pool.Count(); ++i) {
         const TGSequence& sequence = pool.GetSequence(i);
@@ -257,7 +257,7 @@ TEST_F(SeqPoolTest, GfxArchiveReplacesTheFolder) {
     {
         auto pool = MakeUiPool("IgnoreBundle=\"1\"");
         ASSERT_EQ(pool->Count(), 3);
-        fromFolder = Snapshot(*pool);
+        fromFolder = PoolSnapshot(*pool);
     }
     const fs::path archive = Data / "gfx" / "ui.gfx";
     // Archives are art for everyone who may read the data folder, not a player's private file.
@@ -284,7 +284,7 @@ TEST_F(SeqPoolTest, GfxArchiveReplacesTheFolder) {
     fs::remove_all(Ui());
     auto pool = MakeUiPool("IgnoreBundle=\"1\"");
     EXPECT_EQ(fromFolder.Names, (std::vector<std::string>{"ui/button", "ui/coin", "ui/glow"}));
-    EXPECT_TRUE(Snapshot(*pool) == fromFolder);
+    EXPECT_TRUE(PoolSnapshot(*pool) == fromFolder);
 }
 
 TEST_F(SeqPoolTest, GenerateGfxOffWritesNoArchive) {
@@ -299,7 +299,7 @@ TEST_F(SeqPoolTest, BundleWrittenOnBuildIsLoadedWithoutTheFolder) {
     TPoolImage built;
     {
         auto pool = MakeUiPool();
-        built = Snapshot(*pool);
+        built = PoolSnapshot(*pool);
         EXPECT_TRUE(fs::exists(Bundle32())) << "written as soon as the pool is built";
     }
     ASSERT_TRUE(fs::exists(Bundle32()));
@@ -308,7 +308,7 @@ TEST_F(SeqPoolTest, BundleWrittenOnBuildIsLoadedWithoutTheFolder) {
     Progress.clear();
 
     auto pool = MakeUiPool();
-    EXPECT_TRUE(Snapshot(*pool) == built);
+    EXPECT_TRUE(PoolSnapshot(*pool) == built);
     EXPECT_TRUE(Progress.empty());
     ASSERT_NE(pool->FindSequence("ui/coin"), nullptr);
     EXPECT_EQ(pool->FindSequence("ui/coin")->Count(), 5);
@@ -354,7 +354,7 @@ TEST_F(SeqPoolTest, DamagedBundleIsDeletedAndRebuilt) {
     TPoolImage built;
     {
         auto pool = MakeUiPool();
-        built = Snapshot(*pool);
+        built = PoolSnapshot(*pool);
     }
     const std::string content = ZDecompress(ReadFile(Bundle32()));
     {
@@ -364,7 +364,7 @@ TEST_F(SeqPoolTest, DamagedBundleIsDeletedAndRebuilt) {
     {
         auto pool = MakeUiPool();
         EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content) << "rebuilt and written again at once";
-        EXPECT_TRUE(Snapshot(*pool) == built);
+        EXPECT_TRUE(PoolSnapshot(*pool) == built);
     }
     EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content);
 }
@@ -406,19 +406,19 @@ TEST_F(SeqPoolTest, BundleIsRebuiltWhenTheSettingsOrThePicturesChange) {
         TPoolImage expected;
         {
             auto fresh = MakePool(c.Attributes + " IgnoreBundle=\"1\"", c.Children);
-            expected = Snapshot(*fresh);
+            expected = PoolSnapshot(*fresh);
         }
         Progress.clear();
         {
             auto pool = MakePool(c.Attributes, c.Children);
             EXPECT_FALSE(Progress.empty()) << "the old bundle was used";
-            EXPECT_TRUE(Snapshot(*pool) == expected);
+            EXPECT_TRUE(PoolSnapshot(*pool) == expected);
         }
         // The new bundle carries the new settings and is used by the next start.
         Progress.clear();
         auto again = MakePool(c.Attributes, c.Children);
         EXPECT_TRUE(Progress.empty());
-        EXPECT_TRUE(Snapshot(*again) == expected);
+        EXPECT_TRUE(PoolSnapshot(*again) == expected);
     }
 }
 
@@ -428,7 +428,7 @@ TEST_F(SeqPoolTest, BundleSpritesReachingOutsideTheirAtlasMakeItDamaged) {
     TGSpriteFragment glow;
     {
         auto pool = MakeUiPool();
-        built = Snapshot(*pool);
+        built = PoolSnapshot(*pool);
         glow = pool->FindSequence("ui/glow")->GetSprite(0).Fragment(0);
     }
     const std::string content = ZDecompress(ReadFile(Bundle32()));
@@ -460,7 +460,7 @@ TEST_F(SeqPoolTest, BundleSpritesReachingOutsideTheirAtlasMakeItDamaged) {
             auto pool = MakeUiPool();
             EXPECT_FALSE(Progress.empty()) << "the damaged bundle was used";
             EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content) << "rebuilt and written again at once";
-            EXPECT_TRUE(Snapshot(*pool) == built);
+            EXPECT_TRUE(PoolSnapshot(*pool) == built);
         }
         EXPECT_EQ(ZDecompress(ReadFile(Bundle32())), content);
     }

@@ -1,5 +1,5 @@
-#include "UGAppData.h"
 #include "TestHelpers.h"
+#include "UGAppData.h"
 #include "UGError.h"
 #include "UGFileSystem.h"
 #include "UGNullWindow.h"
@@ -17,7 +17,7 @@ namespace {
 
 using test::TempDir;
 
-class TTestAppData : public TGAppData {
+class TRootTestAppData : public TGAppData {
 public:
     using TGAppData::TGAppData;
     void ApplyVideoMode() override {}
@@ -39,7 +39,7 @@ protected:
     }
     std::string StartUpError() {
         try {
-            TTestAppData app(info);
+            TRootTestAppData app(info);
         } catch (const std::exception& error) {
             return error.what();
         }
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(AppDataTest, StartsFromTheDataFolderAndWritesItsCaches) {
-    TTestAppData app(info);
+    TRootTestAppData app(info);
     EXPECT_EQ(app.Config->GetName(), "CoreConfig");
     EXPECT_EQ(app.Config->GetCollection("ResourceSet")->Count(), 1u) << "the include was assembled";
     EXPECT_EQ(app.Dictionary->GetText("@UTest1"), "English");
@@ -73,11 +73,11 @@ TEST_F(AppDataTest, StartsFromTheDataFolderAndWritesItsCaches) {
 }
 
 TEST_F(AppDataTest, ShippedCachesAloneAreEnough) {
-    { TTestAppData first(info); }
+    { TRootTestAppData first(info); }
     for (const char* source : {"CoreConfig.xml", "config/Sets.xml", "lang/Dic1033.xml", "lang/Fonts.xml"}) {
         fs::remove(data / source);
     }
-    TTestAppData app(info);
+    TRootTestAppData app(info);
     EXPECT_EQ(app.Config->GetCollection("ResourceSet")->Count(), 1u);
     EXPECT_EQ(app.Dictionary->GetText("@UTest1"), "English");
 }
@@ -96,7 +96,7 @@ TEST_F(AppDataTest, LanguageComesFromTheSystemOrTheForcedIdWith1033AsFallback) {
                        std::string("ForceLangId=\"") + c.Force + "\"");
         info.ProgramFolder = caseData;
         info.SystemLanguageId = c.System;
-        TTestAppData app(info);
+        TRootTestAppData app(info);
         EXPECT_EQ(app.Dictionary->GetText("@UTest1"), c.Expected) << c.System << " " << c.Force;
     }
 }
@@ -160,19 +160,19 @@ TEST_F(AppDataTest, MissingConfigurationOrDamagedCacheNamesTheFileToMend) {
 TEST_F(AppDataTest, WorkingFolderComesFromTheStoredValueWhenTheAttributeIsPresentWhateverItsValue) {
     test::EditFile(data / "CoreConfig.xml", "DataKey=", "SetWorkingFolderFromRegistry=\"0\" DataKey=");
     {
-        TTestAppData app(info);
+        TRootTestAppData app(info);
         EXPECT_EQ(app.WorkingFolder(), data) << "nothing stored yet";
         fs::create_directories(dir.Path() / "work");
         app.WriteUserValue("WorkingFolder", (dir.Path() / "work").string());
     }
-    TTestAppData app(info);
+    TRootTestAppData app(info);
     EXPECT_EQ(app.WorkingFolder(), dir.Path() / "work");
     EXPECT_TRUE(fs::equivalent(fs::current_path(), dir.Path() / "work"));
     EXPECT_EQ(test::ReadFile(dir.Path() / "user" / "Test" / "WorkingFolder"), (dir.Path() / "work").string());
 }
 
 TEST_F(AppDataTest, FullScreenToggleDoesNotCountTheTimeSpentSwitching) {
-    TTestAppData app(info);
+    TRootTestAppData app(info);
     ticks.Advance(500);
     app.ToggleFullScreenNow();
     EXPECT_TRUE(window.FullScreen);
@@ -223,7 +223,7 @@ int RunWithoutWriteAccess(const std::function<bool()>& body) {
 // An installed data folder is read-only. The game starts from it all the same; caches it cannot
 // find current there go to the per-user cache folder, and current ones are not written anywhere.
 TEST_F(AppDataTest, AReadOnlyDataFolderStartsWithItsCachesInThePerUserFolder) {
-    { TTestAppData writable(info); } // current caches beside every source
+    { TRootTestAppData writable(info); } // current caches beside every source
     test::EditFile(data / "lang/Dic1033.xml", "English", "British");
     const fs::path cache = dir.Path() / "cache";
     const fs::path user = dir.Path() / "user";
@@ -242,7 +242,7 @@ TEST_F(AppDataTest, AReadOnlyDataFolderStartsWithItsCachesInThePerUserFolder) {
     info.CacheFolder = cache;
 
     int status = RunWithoutWriteAccess([&] {
-        TTestAppData app(info);
+        TRootTestAppData app(info);
         return app.Dictionary->GetText("@UTest1") == "British" && app.Config->GetName() == "CoreConfig";
     });
     SetTreePermissions(data, fs::perms::owner_all | readOnlyFolder, fs::perms::owner_write | readOnlyFile);
@@ -255,10 +255,10 @@ TEST_F(AppDataTest, AReadOnlyDataFolderStartsWithItsCachesInThePerUserFolder) {
     for (const char* source : {"CoreConfig.xml", "config/Sets.xml", "lang/Dic1033.xml", "lang/Fonts.xml"}) {
         fs::remove(data / source);
     }
-    TTestAppData fromCaches(info);
+    TRootTestAppData fromCaches(info);
     EXPECT_EQ(fromCaches.Dictionary->GetText("@UTest1"), "English") << "beside its source comes first";
     fs::remove(data / "lang" / "Dic1033.cr");
-    TTestAppData fromMirror(info);
+    TRootTestAppData fromMirror(info);
     EXPECT_EQ(fromMirror.Dictionary->GetText("@UTest1"), "British");
 }
 

@@ -16,14 +16,14 @@ void PutBe16(std::string& out, int v) {
     out.push_back(static_cast<char>(v & 0xFF));
 }
 
-struct TCell {
+struct TPatternCell {
     int Sample = 0;
     int Period = 0;
     int Effect = 0;
     int Param = 0;
 };
 
-void PutCell(std::string& out, const TCell& cell) {
+void PutCell(std::string& out, const TPatternCell& cell) {
     out.push_back(static_cast<char>((cell.Sample & 0xF0) | ((cell.Period >> 8) & 0x0F)));
     out.push_back(static_cast<char>(cell.Period & 0xFF));
     out.push_back(static_cast<char>(((cell.Sample & 0x0F) << 4) | cell.Effect));
@@ -65,7 +65,7 @@ std::string MakeModule(const std::vector<int>& patternVolumes, bool slow) {
     for (int volume : patternVolumes) {
         for (int row = 0; row < Rows; ++row) {
             for (int channel = 0; channel < ModChannels; ++channel) {
-                TCell cell;
+                TPatternCell cell;
                 if (row == 0 && channel == 0) {
                     cell = {1, NotePeriod, 0xC, volume};
                 } else if (row == 0 && channel == 1) {

@@ -6,7 +6,7 @@ namespace qm {
 namespace {
 
 // Ten units a letter; the font has Latin letters with Polish and German ones, but no Greek.
-class TTenUnitFont : public IGTextMetrics {
+class TEditTenUnitFont : public IGTextMetrics {
 public:
     double Width(const std::u32string& text) const override {
         return 10.0 * static_cast<double>(text.size());
@@ -40,7 +40,7 @@ protected:
         return lines;
     }
 
-    TTenUnitFont FFont;
+    TEditTenUnitFont FFont;
     TGEditText FText;
 };
 

@@ -40,14 +40,14 @@ protected:
     test::WidgetTestApp Test;
 };
 
-using Lines = std::vector<std::string>;
+using VisualLines = std::vector<std::string>;
 
 TEST_F(VisualTest, LineBreaks) {
     struct Case {
         bool Wrap;
         const char* Caption;
         double Width;
-        Lines Expected;
+        VisualLines Expected;
     };
     const Case cases[] = {
         {false, "one two", 30, {"one two"}},

@@ -11,7 +11,7 @@ namespace qm {
 namespace {
 
 // Counts what reaches it besides the events every widget fires.
-class TProbe : public TGWidImage {
+class TWidgetProbe : public TGWidImage {
 public:
     using TGWidImage::TGWidImage;
     bool AcceptsMouse() const override { return true; }
@@ -71,14 +71,14 @@ public:
         M().MouseMove(x, y);
         M().MouseDown(mbLeft);
     }
-    TProbe& AddProbe() {
-        auto probe = std::make_unique<TProbe>(Test.App());
+    TWidgetProbe& AddProbe() {
+        auto probe = std::make_unique<TWidgetProbe>(Test.App());
         probe->Name = "Probe";
         probe->SetStyle(&Test.App().WidgetStyles->GetWidgetStyle("Image"));
         probe->X = 150;
         probe->Y = 50;
         probe->SetSize(20, 20);
-        return static_cast<TProbe&>(Box->AddWidget(std::move(probe)));
+        return static_cast<TWidgetProbe&>(Box->AddWidget(std::move(probe)));
     }
 
     test::WidgetTestApp Test;
@@ -198,7 +198,7 @@ TEST_F(WidgetManagerTest, KeysSetFlagsAndReachVisibleWidgetsOnly) {
 }
 
 TEST_F(WidgetManagerTest, DoubleClickAndWheelGoToTheWidgetUnderThePointer) {
-    TProbe& probe = AddProbe();
+    TWidgetProbe& probe = AddProbe();
     M().MouseMove(255, 155);
     M().MouseWheelUp();
     M().MouseWheelUp();
@@ -213,7 +213,7 @@ TEST_F(WidgetManagerTest, DoubleClickAndWheelGoToTheWidgetUnderThePointer) {
 }
 
 TEST_F(WidgetManagerTest, UpdateTicksEveryWidgetOutsideEffects) {
-    TProbe& probe = AddProbe();
+    TWidgetProbe& probe = AddProbe();
     probe.SetVisible(false);
     M().Update();
     M().Update();
