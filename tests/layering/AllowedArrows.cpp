@@ -1,8 +1,8 @@
 // Must compile: each folder reaches the folders below it.
+#include "UField.h"
 #include "UGBaseAppData.h"
-#include "UGStrings.h"
-#include "UGXMLNode.h"
 #include "UGResManager.h"
 #include "UGSoundEngine.h"
+#include "UGStrings.h"
+#include "UGXMLNode.h"
 #include "UParticleSystem.h"
-#include "UField.h"

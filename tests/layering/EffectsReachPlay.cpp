@@ -1,3 +1,3 @@
 // Must not compile: effects know nothing of the board.
-#include "UParticleSystem.h"
 #include "UField.h"
+#include "UParticleSystem.h"

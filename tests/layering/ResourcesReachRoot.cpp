@@ -1,3 +1,3 @@
 // Must not compile: what is drawn does not know the engine's root object above it.
-#include "UGResManager.h"
 #include "UGBaseAppData.h"
+#include "UGResManager.h"

@@ -20,43 +20,42 @@ namespace {
 
 // Gives a scene class the scene interface. Scenes take only the input they use: a scene without
 // a handler for an input ignores it, and the board scene reads left clicks alone.
-template <class TScene>
-class TSceneOf : public IScene {
+template <class TScene> class TSceneOf : public IScene {
 public:
     explicit TSceneOf(std::unique_ptr<TScene> scene, IAutoPlayTarget* autoPlayTarget = nullptr)
         : FScene(std::move(scene)), FAutoPlayTarget(autoPlayTarget) {}
 
     void Draw() override {
-        if constexpr (requires(TScene& s) { s.Draw(); }) {
+        if constexpr (requires(TScene & s) { s.Draw(); }) {
             FScene->Draw();
         }
     }
     void MouseMove(int x, int y, bool leftHeld) override {
-        if constexpr (requires(TScene& s) { s.MouseMove(x, y, leftHeld); }) {
+        if constexpr (requires(TScene & s) { s.MouseMove(x, y, leftHeld); }) {
             FScene->MouseMove(x, y, leftHeld);
         }
     }
     void MouseDown(int x, int y, int button) override {
-        if constexpr (requires(TScene& s) { s.MouseDown(x, y, button); }) {
+        if constexpr (requires(TScene & s) { s.MouseDown(x, y, button); }) {
             FScene->MouseDown(x, y, button);
-        } else if constexpr (requires(TScene& s) { s.MouseDown(x, y); }) {
+        } else if constexpr (requires(TScene & s) { s.MouseDown(x, y); }) {
             if (button == LeftButton) {
                 FScene->MouseDown(x, y);
             }
         }
     }
     void MouseUp(int x, int y, int button) override {
-        if constexpr (requires(TScene& s) { s.MouseUp(x, y, button); }) {
+        if constexpr (requires(TScene & s) { s.MouseUp(x, y, button); }) {
             FScene->MouseUp(x, y, button);
         }
     }
     void KeyDown(int key) override {
-        if constexpr (requires(TScene& s) { s.KeyDown(key); }) {
+        if constexpr (requires(TScene & s) { s.KeyDown(key); }) {
             FScene->KeyDown(key);
         }
     }
     void KeyUp(int key) override {
-        if constexpr (requires(TScene& s) { s.KeyUp(key); }) {
+        if constexpr (requires(TScene & s) { s.KeyUp(key); }) {
             FScene->KeyUp(key);
         }
     }
@@ -72,8 +71,7 @@ private:
 // A scene that draws nothing of its own: the cleared screen, or a screen the widget manager draws.
 struct TQuietScene {};
 
-template <class TScene, class... TArgs>
-std::unique_ptr<IScene> Plain(TArgs&&... args) {
+template <class TScene, class... TArgs> std::unique_ptr<IScene> Plain(TArgs&&... args) {
     return std::make_unique<TSceneOf<TScene>>(std::make_unique<TScene>(std::forward<TArgs>(args)...));
 }
 
@@ -111,13 +109,14 @@ const std::vector<TSceneEntry>& RegisteredScenes() {
         {TIceScene::SceneName, "frost on a row of cells and on a time bar",
          [](TSceneContext& c) { return Plain<TIceScene>(c.Data); }},
         {"widgets", "every standard widget in its states, and the dialog effects", WidgetGalleryScene},
-        {TBoardTestScene::SceneName, "the campaign's sublevels on the bare board", 
+        {TBoardTestScene::SceneName, "the campaign's sublevels on the bare board",
          [](TSceneContext& c) { return Plain<TBoardTestScene>(c.Data); }},
         {TSublevelScene::SceneName, "the sublevels with the play states and bars (--autoplay plays it)",
          SublevelScene},
         {TSpecialsScene::SceneName, "specials and bonuses placed and fired by key",
          [](TSceneContext& c) { return Plain<TSpecialsScene>(c.Data); }},
-        {TGameScreen::ScreenName, "the game screen on level 1's sublevels (--autoplay plays it)", GameScreenScene},
+        {TGameScreen::ScreenName, "the game screen on level 1's sublevels (--autoplay plays it)",
+         GameScreenScene},
     };
     return scenes;
 }

@@ -1,8 +1,8 @@
 #include "UFieldEffect.h"
 
-#include "game/effects/ParticleTestSupport.h"
 #include "UFireBall.h"
 #include "UGRandom.h"
+#include "game/effects/ParticleTestSupport.h"
 #include "game/play/PlayTestHost.h"
 
 #include <gtest/gtest.h>
