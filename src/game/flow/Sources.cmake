@@ -10,7 +10,6 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameManagerProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UPlayStandIns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignAutoPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameScreen.cpp
@@ -18,4 +17,4 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFirstTimeInitializationForm.cpp
 )
-qm_folder_library(qm_flow ${CMAKE_CURRENT_LIST_DIR} qm_player)
+qm_folder_library(qm_flow ${CMAKE_CURRENT_LIST_DIR} qm_monument)

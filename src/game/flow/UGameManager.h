@@ -12,7 +12,9 @@
 // through the campaign (saves, wins, the pass) in UGameManagerProgress.cpp, the rest in
 // UGameManager.cpp.
 
+#include "UBackground.h"
 #include "UBars.h"
+#include "UConstruction.h"
 #include "UGameDataBarHost.h"
 #include "UGamePlayers.h"
 #include "UGameStateQueue.h"
@@ -20,6 +22,7 @@
 #include "UPlayHost.h"
 #include "UPlayStandIns.h"
 #include "USoundLimiter.h"
+#include "UWorkZone.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "UPlayStandIns.h"
+#include "UWorkZone.h"
 
 #include <algorithm>
 
