@@ -274,7 +274,7 @@ void Limb(cairo_t* cr, TPoint a, TPoint b, TPoint c, const TColor& colour, doubl
 // Draws the builder and returns where the front hand is.
 TPoint Builder(cairo_t* cr, double x, double ground, const TPose& p, const TColor& tunic) {
     const TPoint hip{x, ground - 9 + p.Crouch};
-    const TPoint shoulder = Swing(hip, Pi + p.Lean, 8);
+    const TPoint shoulder = Swing(hip, Pi - p.Lean, 8);
     const TColor trousers = Mix(palette::Ink, palette::TealDark, 0.4);
     // Far limbs first, a little darker.
     const TPoint backKnee = Swing(hip, p.BackLeg, 4.8);
@@ -297,7 +297,7 @@ TPoint Builder(cairo_t* cr, double x, double ground, const TPose& p, const TColo
     cairo_set_line_width(cr, 4.0);
     cairo_stroke(cr);
     // Head under a parchment cap, lit on its upper left.
-    const TPoint head = Swing(shoulder, Pi + p.Lean, 3.4);
+    const TPoint head = Swing(shoulder, Pi - p.Lean, 3.4);
     cairo_arc(cr, head.X, head.Y, 2.5, 0, 2 * Pi);
     SetColor(cr, Skin);
     cairo_fill(cr);
