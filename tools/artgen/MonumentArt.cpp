@@ -124,8 +124,21 @@ cairo_pattern_t* StonePattern(const TMonumentSite& s, const TStone& stone, doubl
 void Courses(cairo_t* cr, const TMonumentSite& s, double alpha) {
     const double course = s.Cell / 2.0;
     const double block = s.Cell * 0.75;
-    cairo_set_line_width(cr, 0.8);
+    // Each block a shade apart from its neighbours, the same on every run.
     int row = 0;
+    for (double y = s.Height(); y > 0; y -= course, ++row) {
+        const double shift = (row % 2) * block / 2;
+        int index = 0;
+        for (double x = shift - block; x < s.Width(); x += block, ++index) {
+            const unsigned hash = (static_cast<unsigned>(row) * 73856093u) ^ (static_cast<unsigned>(index) * 19349663u);
+            const double shade = static_cast<double>(hash % 97) / 96.0 - 0.5;
+            cairo_rectangle(cr, x, y - course, block, course);
+            SetColor(cr, shade > 0 ? White : palette::Ink, std::fabs(shade) * alpha * 0.6);
+            cairo_fill(cr);
+        }
+    }
+    cairo_set_line_width(cr, 0.8);
+    row = 0;
     for (double y = s.Height(); y > 0; y -= course, ++row) {
         cairo_move_to(cr, 0, y);
         cairo_line_to(cr, s.Width(), y);
