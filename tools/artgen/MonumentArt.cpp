@@ -130,7 +130,8 @@ void Courses(cairo_t* cr, const TMonumentSite& s, double alpha) {
         const double shift = (row % 2) * block / 2;
         int index = 0;
         for (double x = shift - block; x < s.Width(); x += block, ++index) {
-            const unsigned hash = (static_cast<unsigned>(row) * 73856093u) ^ (static_cast<unsigned>(index) * 19349663u);
+            const unsigned hash =
+                (static_cast<unsigned>(row) * 73856093u) ^ (static_cast<unsigned>(index) * 19349663u);
             const double shade = static_cast<double>(hash % 97) / 96.0 - 0.5;
             cairo_rectangle(cr, x, y - course, block, course);
             SetColor(cr, shade > 0 ? White : palette::Ink, std::fabs(shade) * alpha * 0.6);
@@ -976,29 +977,46 @@ void ObeliskDress(cairo_t* cr, const TMonumentSite& s) {
     cairo_pattern_destroy(brass);
     Polygon(cr, s, {{3.5, -0.85}, {4.6, 1}, {3.5, 1}});
     Fill(cr, palette::Ink, 0.2);
-    // The feather, cut into the shaft: its quill down the middle, barbs sweeping out and up.
-    const double top = 1.6;
-    const double bottom = 9.4;
-    cairo_move_to(cr, s.X(3.5), s.Y(bottom));
-    cairo_curve_to(cr, s.X(3.45), s.Y(6.5), s.X(3.6), s.Y(3.5), s.X(3.45), s.Y(top));
-    Stroke(cr, palette::Ink, 1.4, 0.5);
-    cairo_move_to(cr, s.X(3.55), s.Y(bottom));
-    cairo_curve_to(cr, s.X(3.5), s.Y(6.5), s.X(3.65), s.Y(3.5), s.X(3.5), s.Y(top));
-    Stroke(cr, White, 0.8, 0.7);
-    cairo_set_line_width(cr, 0.8);
-    for (double r = top + 0.3; r < bottom - 1.2; r += 0.32) {
-        const double t = (r - top) / (bottom - top);
-        const double reach = 0.95 * std::sin(Pi * std::min(1.0, t * 1.25 + 0.12));
+    // The feather, cut into the shaft: a sunk vane, broad on the left and narrow on the right,
+    // curling over at the tip, fine barbs sweeping up from the quill, the bare quill below.
+    const double top = 1.5;
+    const double vaneEnd = 7.9;
+    const double bottom = 9.5;
+    auto vane = [&]() {
+        cairo_move_to(cr, s.X(3.5), s.Y(vaneEnd));
+        cairo_curve_to(cr, s.X(2.55), s.Y(7.0), s.X(2.45), s.Y(3.5), s.X(3.25), s.Y(top + 0.3));
+        cairo_curve_to(cr, s.X(3.45), s.Y(top), s.X(3.7), s.Y(top - 0.05), s.X(3.8), s.Y(top + 0.1));
+        cairo_curve_to(cr, s.X(4.25), s.Y(3.0), s.X(4.2), s.Y(6.5), s.X(3.55), s.Y(vaneEnd));
+        cairo_close_path(cr);
+    };
+    vane();
+    Fill(cr, palette::Ink, 0.12);
+    cairo_save(cr);
+    vane();
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 0.7);
+    for (double r = top + 0.2; r < vaneEnd + 0.5; r += 0.22) {
         for (double side : {-1.0, 1.0}) {
-            cairo_move_to(cr, s.X(3.5), s.Y(r + 0.2));
-            cairo_curve_to(cr, s.X(3.5 + side * reach * 0.4), s.Y(r), s.X(3.5 + side * reach * 0.8),
-                           s.Y(r - 0.1), s.X(3.5 + side * reach), s.Y(r - 0.35));
+            const double reach = side < 0 ? 1.1 : 0.75;
+            cairo_move_to(cr, s.X(3.52), s.Y(r + 0.1));
+            cairo_curve_to(cr, s.X(3.52 + side * reach * 0.4), s.Y(r - 0.05), s.X(3.52 + side * reach * 0.8),
+                           s.Y(r - 0.25), s.X(3.52 + side * reach), s.Y(r - 0.6));
         }
     }
-    Stroke(cr, palette::Ink, 0.8, 0.35);
-    // The nib at the foot of the quill, in brass.
-    Polygon(cr, s, {{3.3, bottom - 0.2}, {3.7, bottom - 0.2}, {3.5, bottom + 0.4}});
-    Fill(cr, palette::BrassDark);
+    Stroke(cr, palette::Ink, 0.7, 0.3);
+    cairo_restore(cr);
+    // A notch in the vane, as real feathers have.
+    cairo_move_to(cr, s.X(2.7), s.Y(5.2));
+    cairo_line_to(cr, s.X(3.2), s.Y(5.45));
+    Stroke(cr, White, 1.0, 0.7);
+    vane();
+    Stroke(cr, White, 0.8, 0.5);
+    cairo_move_to(cr, s.X(3.52), s.Y(bottom));
+    cairo_curve_to(cr, s.X(3.5), s.Y(6.5), s.X(3.62), s.Y(3.5), s.X(3.55), s.Y(top + 0.1));
+    Stroke(cr, palette::Ink, 1.3, 0.45);
+    cairo_move_to(cr, s.X(3.58), s.Y(bottom));
+    cairo_curve_to(cr, s.X(3.56), s.Y(6.5), s.X(3.68), s.Y(3.5), s.X(3.6), s.Y(top + 0.1));
+    Stroke(cr, White, 0.7, 0.7);
 }
 
 // ---- 9: the Cartographer's Vault, a domed map house with a compass-rose window ----
