@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     DrawSecretLevelArt(context);
     DrawGameScreenArt(context);
     DrawTransformationArt(context);
+    DrawMonumentArt(context, argv[1]);
+    DrawSiteArt(context, argv[1]);
     WriteFontFile(context, argv[1]);
     return 0;
 }
