@@ -17,8 +17,10 @@ namespace {
 
 // The palette runs forward with the day up to dusk and back to dawn's colours over the night.
 constexpr double Dusk = 0.88;
-constexpr double NightLength = TBackground::NightEnd - Dusk;
-constexpr double PaletteFallBack = Dusk - TBackground::Dawn;
+// Written out rather than derived from the ends, so that the night's end lands on dawn's palette
+// entry exactly and not a rounding below it.
+constexpr double NightLength = 0.06;
+constexpr double PaletteFallBack = 0.58;
 
 // The sky palette is drawn one column wide across the screen, 600 pixels high from its 512 rows,
 // and once more mirrored below the screen for the camera's flight.
@@ -348,10 +350,20 @@ void TBackground::DrawSunAndMoon() {
 }
 
 void TBackground::DrawClouds() {
+    MoveClouds(FClock.Step);
     const uint32_t color = WithOpacity(FTint, CloudsOpacity(FDayTime));
     for (TCloud& cloud : FClouds) {
         cloud.Animotion->GetRoot().Color = color;
-        cloud.Animotion->Draw();
+        cloud.Animotion->Render(false);
+    }
+}
+
+// A step shows each channel where the step began; the second, empty step puts every cloud where
+// its time now is, so that a shift starts from the point on screen.
+void TBackground::MoveClouds(double seconds) {
+    for (TCloud& cloud : FClouds) {
+        cloud.Animotion->Update(seconds);
+        cloud.Animotion->Update(0.0);
     }
 }
 

@@ -90,7 +90,10 @@ public:
     void DrawSky();
     // The moon, then the sun; each keeps its time for the next rebuild.
     void DrawSunAndMoon();
+    // Drifts the clouds on by the interface clock's step and draws them.
     void DrawClouds();
+    // Drifts the clouds on by `seconds` without drawing them.
+    void MoveClouds(double seconds);
     // The level's land (its sky is open) at (0, 0), tinted.
     void DrawBack();
     // The level's land of the construction screen at (0, 0), tinted.
