@@ -253,48 +253,55 @@ void PuffCloud(cairo_t* cr, double cx, double cy, double width, double height, u
     cairo_restore(cr);
 }
 
-// A round puff for the slowly turning pieces of the big clouds: nearly the same from every side.
-void RoundPuff(cairo_t* cr, double cx, double cy, double radius, int lobes, unsigned seed) {
+// A puff for the slowly turning pieces of the big clouds: a heap of soft balls of different sizes,
+// so that it churns rather than spins as it turns.
+void RoundPuff(cairo_t* cr, double cx, double cy, double radius, int balls, unsigned seed) {
     TDice dice(seed);
+    std::vector<std::array<double, 3>> heap = {{cx, cy, radius * 0.55}};
+    for (int i = 0; i < balls; ++i) {
+        const double a = dice.Between(0, 2 * Pi);
+        const double r = radius * dice.Between(0.22, 0.42);
+        const double d = dice.Between(0.2, 1.0) * (radius - r);
+        heap.push_back({cx + std::cos(a) * d, cy + std::sin(a) * d * 0.8, r});
+    }
     auto path = [&](double grow) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, radius * 0.62 + grow, 0, 2 * Pi);
-        for (int i = 0; i < lobes; ++i) {
-            const double a = 2 * Pi * i / lobes;
-            const double r = radius * dice.Between(0.3, 0.38);
+        for (const auto& ball : heap) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, cx + std::cos(a) * (radius - r), cy + std::sin(a) * (radius - r), r + grow, 0,
-                      2 * Pi);
+            cairo_arc(cr, ball[0], ball[1], ball[2] + grow, 0, 2 * Pi);
         }
     };
-    for (int pass = 3; pass >= 1; --pass) {
-        TDice again = dice;
-        path(pass * 2.0);
-        dice = again;
-        SetColor(cr, White, 0.08);
+    for (int pass = 4; pass >= 1; --pass) {
+        path(pass * 2.5);
+        SetColor(cr, White, 0.06);
         cairo_fill(cr);
     }
     path(0);
-    cairo_pattern_t* body =
-        cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, 0, cx, cy, radius);
-    AddStop(body, 0.0, White, 0.97);
-    AddStop(body, 1.0, Rgb(214, 222, 236), 0.93);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* body = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+    AddStop(body, 0.0, Rgb(236, 240, 246), 0.85);
+    AddStop(body, 1.0, Rgb(206, 214, 230), 0.8);
+    cairo_rectangle(cr, cx - radius * 2, cy - radius * 2, radius * 4, radius * 4);
     cairo_set_source(cr, body);
     cairo_fill(cr);
     cairo_pattern_destroy(body);
+    for (const auto& ball : heap) {
+        Glow(cr, ball[0] - ball[2] * 0.3, ball[1] - ball[2] * 0.3, 0, ball[2], White, 0.45);
+    }
+    cairo_restore(cr);
 }
 
 void Clouds(TArtContext& context) {
     // One screen-wide band of the big clouds; three of them follow each other across the sky, so
     // nothing may be cut at the sides.
     Picture(context, "decorations/DayClouds", 800, 190, [](cairo_t* cr) {
-        PuffCloud(cr, 170, 95, 230, 70, 11);
-        PuffCloud(cr, 440, 70, 180, 56, 12);
-        PuffCloud(cr, 620, 120, 260, 76, 13);
-        PuffCloud(cr, 360, 150, 120, 38, 14);
+        PuffCloud(cr, 180, 100, 200, 56, 11);
+        PuffCloud(cr, 470, 64, 150, 44, 12);
+        PuffCloud(cr, 640, 132, 210, 60, 13);
+        PuffCloud(cr, 370, 160, 100, 30, 14);
     });
-    Picture(context, "decorations/cloud_01", 110, 110, [](cairo_t* cr) { RoundPuff(cr, 55, 55, 46, 7, 21); });
-    Picture(context, "decorations/cloud_02", 130, 130, [](cairo_t* cr) { RoundPuff(cr, 65, 65, 56, 9, 22); });
+    Picture(context, "decorations/cloud_01", 110, 110, [](cairo_t* cr) { RoundPuff(cr, 55, 55, 44, 6, 21); });
+    Picture(context, "decorations/cloud_02", 130, 130, [](cairo_t* cr) { RoundPuff(cr, 65, 65, 52, 8, 22); });
     Picture(context, "decorations/DayClouds01", 200, 80,
             [](cairo_t* cr) { PuffCloud(cr, 100, 42, 170, 52, 31); });
 }
@@ -393,24 +400,51 @@ void FarRidge(cairo_t* cr, const TFrame& frame, const TCoast& coast, double from
     cairo_fill(cr);
 }
 
-// Stepped cliffs of layered stone: each terrace a lit top and a shaded face.
+// Stepped cliffs of layered stone: each terrace a lit, slightly ragged top, a shaded face with
+// its strata and cracks, and tufts of grass along the lit edge.
 void Terraces(cairo_t* cr, double x, double baseY, double width, int steps, double stepHeight,
               const TColor& stone, bool fallsRight) {
+    TDice dice(static_cast<unsigned>(x * 7 + width + steps));
     for (int i = 0; i < steps; ++i) {
         const double inset = width * 0.11 * i;
         const double left = fallsRight ? x : x + inset;
         const double right = fallsRight ? x + width - inset : x + width;
         const double top = baseY - stepHeight * (i + 1);
-        cairo_rectangle(cr, left, top, right - left, stepHeight + 1);
-        FillPath(cr, top, top + stepHeight, Mix(stone, White, 0.15), Mix(stone, palette::Ink, 0.3));
-        cairo_rectangle(cr, left, top, right - left, 2.5);
-        SetColor(cr, Mix(stone, White, 0.5));
+        cairo_move_to(cr, left, top + stepHeight + 1);
+        cairo_line_to(cr, left, top + 2);
+        for (double edge = left; edge < right; edge += 12) {
+            cairo_line_to(cr, edge, top + dice.Between(-1.5, 1.5));
+        }
+        const double lean = fallsRight ? -5 : 5;
+        cairo_line_to(cr, fallsRight ? right : right, top + (fallsRight ? 1 : 0));
+        cairo_line_to(cr, fallsRight ? right - lean : right, top + stepHeight + 1);
+        cairo_close_path(cr);
+        FillPath(cr, top, top + stepHeight, Mix(stone, White, 0.18), Mix(stone, palette::Ink, 0.32));
+        cairo_rectangle(cr, left, top - 1, right - left, 3);
+        SetColor(cr, Mix(stone, White, 0.5), 0.9);
         cairo_fill(cr);
-        for (double seam = top + stepHeight * 0.5; seam < top + stepHeight; seam += stepHeight * 0.5) {
+        for (double seam = top + stepHeight * 0.45; seam < top + stepHeight; seam += stepHeight * 0.3) {
             cairo_rectangle(cr, left, seam, right - left, 0.8);
         }
-        SetColor(cr, palette::Ink, 0.15);
+        SetColor(cr, palette::Ink, 0.14);
         cairo_fill(cr);
+        cairo_set_line_width(cr, 0.9);
+        for (int crack = 0; crack < static_cast<int>((right - left) / 40); ++crack) {
+            const double cx = dice.Between(left + 4, right - 4);
+            cairo_move_to(cr, cx, top + 3);
+            cairo_line_to(cr, cx + dice.Between(-3, 3), top + stepHeight * dice.Between(0.5, 1.0));
+        }
+        SetColor(cr, palette::Ink, 0.2);
+        cairo_stroke(cr);
+        for (double tuft = left + 3; tuft < right - 3; tuft += dice.Between(8, 22)) {
+            cairo_save(cr);
+            cairo_translate(cr, tuft, top);
+            cairo_scale(cr, 2.4, 1.0);
+            cairo_arc(cr, 0, 0, dice.Between(1.0, 2.0), Pi, 2 * Pi);
+            cairo_restore(cr);
+            SetColor(cr, Rgb(118, 146, 84), 0.8);
+            cairo_fill(cr);
+        }
     }
 }
 
@@ -428,6 +462,16 @@ void Cone(cairo_t* cr, double cx, double baseY, double halfWidth, double height,
     cairo_set_source(cr, fill);
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
+    // Gullies down the flanks, lit on the left and in shade on the right.
+    cairo_set_line_width(cr, 1.2);
+    for (int i = -4; i <= 4; ++i) {
+        const double topX = cx + i * halfWidth * 0.025;
+        cairo_move_to(cr, topX, baseY - height + 4);
+        cairo_curve_to(cr, topX + i * halfWidth * 0.08, baseY - height * 0.5, topX + i * halfWidth * 0.16,
+                       baseY - height * 0.2, cx + i * halfWidth * 0.2, baseY);
+        SetColor(cr, i < 0 ? Mix(rock, White, 0.35) : Mix(rock, palette::Ink, 0.6), 0.45);
+        cairo_stroke(cr);
+    }
     // A thin plume from the dormant crater.
     for (int i = 0; i < 5; ++i) {
         Glow(cr, cx + i * 9, baseY - height - 12 - i * 14, 0, 14 + i * 4, Rgb(220, 220, 226),
@@ -604,8 +648,8 @@ void Landmark(cairo_t* cr, const TFrame& frame, const TCoast& coast, bool wide) 
         break;
     case lmVolcanicCone:
         FarRidge(cr, frame, coast, 0, 300, 18, 5);
-        Cone(cr, wide ? 620 : 190, g + 10, 240, 250, coast.Land);
-        Terraces(cr, wide ? -10 : 560, g + 4, 240, 3, 16, Mix(coast.Land, palette::Ink, 0.2), !wide);
+        Cone(cr, wide ? 640 : 560, g + 10, 240, 250, coast.Land);
+        Terraces(cr, -10, g + 4, 240, 3, 16, Mix(coast.Land, palette::Ink, 0.2), true);
         break;
     case lmSaltMarsh:
         FarRidge(cr, frame, coast, 100, 600, 14, 6);
