@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     DrawIconArt(context);
     DrawSecretLevelArt(context);
     DrawGameScreenArt(context);
+    DrawSkyArt(context);
     DrawTransformationArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);

@@ -149,7 +149,9 @@ TGameManager::TGameManager(TGameData& data)
     FSCLTimeBar = std::make_unique<TSCLTimeBar>(0.0);
     RecreateBars();
     RecreateConstruction();
-    FBackground = std::make_unique<TBackground>();
+    FBackgroundHost = std::make_unique<TBackgroundHost>(data, [this] { return Progress().Level; });
+    FBackground =
+        std::make_unique<TBackground>(*FBackgroundHost, data.ResManager.get(), *data.InterfaceClock);
     FWorkZone = std::make_unique<TWorkZone>(static_cast<IBarHost&>(*this));
     FSecretMaps = std::make_unique<TCampaignSecretMaps>(*this);
     FTipManager = std::make_unique<TTipManager>();

@@ -13,6 +13,7 @@
 // UGameManager.cpp.
 
 #include "UBackground.h"
+#include "UBackgroundHost.h"
 #include "UBars.h"
 #include "UConstruction.h"
 #include "UGameDataBarHost.h"
@@ -364,6 +365,7 @@ private:
     std::unique_ptr<TShuffleBar> FShuffleBar;
     std::unique_ptr<TBonusBar> FBonusBar;
     std::unique_ptr<TConstruction> FConstruction;
+    std::unique_ptr<TBackgroundHost> FBackgroundHost;
     std::unique_ptr<TBackground> FBackground;
     std::unique_ptr<TWorkZone> FWorkZone;
     std::unique_ptr<TCampaignSecretMaps> FSecretMaps;

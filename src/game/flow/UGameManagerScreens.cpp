@@ -128,7 +128,7 @@ void TGameManager::ShowPuzzleScreen() {
     FTipManager->HideTip();
     ScreenState = TScreenState::Puzzle;
     if (!FBackground->CloudsShifted()) {
-        FBackground->ShiftClouds(PuzzleCloudShift, 0);
+        FBackground->ShiftClouds(PuzzleCloudShift, 0.0);
     }
     RequestScreen("PuzzleScreen", "PuzzleScreen" + LevelSetSuffix(Progress().Level));
 }

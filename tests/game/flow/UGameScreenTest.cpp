@@ -111,6 +111,11 @@ public:
     void ShowBonusScreen(int /*page*/) override {}
     void LoadSpecialResources() override {}
     void DrawWorkZone() override {}
+    void DrawSky() override {}
+    void DrawClouds() override {}
+    void DrawBackdrop() override {}
+    void DrawCabin(int /*x*/, int /*y*/, int /*layer*/) override {}
+    uint32_t BackgroundTint() const override { return 0xFFFFFFFF; }
     void WorkZoneClick(int /*x*/, int /*y*/) override {}
     void SetWorkZoneFrozen(bool /*frozen*/) override {}
     void ScreenBuilt() override {}
