@@ -75,5 +75,8 @@ void DrawGameScreenArt(TArtContext& context);
 // The board's changes between sublevels and the flight to the monument: the stars of a burst
 // colour cell and the streaks of the camera's flight.
 void DrawTransformationArt(TArtContext& context);
+// The cast of the work zone below the board, a frame strip per motion of each character under
+// "workzone/<character>/".
+void DrawCharacterArt(TArtContext& context);
 
 } // namespace artgen
