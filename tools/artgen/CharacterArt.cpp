@@ -50,6 +50,13 @@ struct TLook {
     double HeadScale = 1.0;
 };
 
+// Every figure is drawn this much larger than its bones' numbers: a worker stands about 45 px.
+constexpr double FigureScale = 1.2;
+
+double Scale(const TLook& look) {
+    return look.Size * FigureScale;
+}
+
 // Joint angles in degrees. Arms and legs hang straight down at 0; positive turns them forward
 // (towards the way the figure faces). Knees bend backwards, elbows forwards. Lean tilts the torso
 // forward; Head tilts the head forward (nodding down).
@@ -100,7 +107,7 @@ struct TBones {
 };
 
 TBones BonesOf(const TLook& look) {
-    const double s = look.Size;
+    const double s = Scale(look);
     return {8.5 * s,
             8.5 * s,
             13.0 * s,
@@ -123,7 +130,7 @@ TJoints Solve(const TLook& look, const TPose& pose) {
     j.Hip = {0, 0};
     j.Shoulder = {b.Torso * std::sin(Rad(pose.Lean)), -b.Torso * std::cos(Rad(pose.Lean))};
     j.HeadRadius = b.HeadRadius;
-    const double neck = b.HeadRadius + 1.0 * look.Size;
+    const double neck = b.HeadRadius + 1.0 * Scale(look);
     j.Head = {j.Shoulder.X + neck * std::sin(Rad(pose.Lean + pose.Head * 0.3)),
               j.Shoulder.Y - neck * std::cos(Rad(pose.Lean + pose.Head * 0.3))};
     const TPoint frontElbow = Along(j.Shoulder, b.UpperArm, pose.FrontArm);
@@ -177,7 +184,7 @@ void Leg(cairo_t* cr, const TLook& look, TPoint hip, const TPose& pose, bool fro
     const TPoint f = Along(k, b.Shin, angle - knee);
     Limb(cr, hip, k, f, b.LegWidth, Shade(look.Legs, scaleShade));
     // The shoe points forward, along the ground when the shin stands upright.
-    const TPoint toe = Along(f, 3.2 * look.Size, angle - knee + 90);
+    const TPoint toe = Along(f, 3.2 * Scale(look), angle - knee + 90);
     cairo_move_to(cr, f.X - 0.6, f.Y);
     cairo_line_to(cr, toe.X, toe.Y);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -203,7 +210,7 @@ void Torso(cairo_t* cr, const TLook& look, const TJoints& j, const TPose& pose) 
     const double s = std::sin(Rad(pose.Lean));
     // Across the torso: perpendicular to the spine.
     const TPoint across{c, s};
-    const double hem = look.Long ? b.Thigh * 1.6 : 3.0 * look.Size;
+    const double hem = look.Long ? b.Thigh * 1.6 : 3.0 * Scale(look);
     const double flare = look.Long ? 1.8 : 1.15;
     cairo_move_to(cr, j.Shoulder.X - across.X * w * 0.9, j.Shoulder.Y - across.Y * w * 0.9);
     cairo_line_to(cr, j.Shoulder.X + across.X * w * 0.9, j.Shoulder.Y + across.Y * w * 0.9);
@@ -274,7 +281,7 @@ void Head(cairo_t* cr, const TLook& look, const TJoints& j, const TPose& pose) {
             cairo_move_to(cr, h.X + r * 0.6 * std::cos(tilt), h.Y - r * 0.2 + r * 0.6 * std::sin(tilt));
             cairo_line_to(cr, h.X + r * 1.6 * std::cos(tilt), h.Y - r * 0.05 + r * 1.6 * std::sin(tilt));
             SetColor(cr, Shade(look.HatColor, 0.3));
-            cairo_set_line_width(cr, 1.4 * look.Size);
+            cairo_set_line_width(cr, 1.4 * Scale(look));
             cairo_stroke(cr);
         }
         break;
@@ -282,7 +289,7 @@ void Head(cairo_t* cr, const TLook& look, const TJoints& j, const TPose& pose) {
         cairo_move_to(cr, h.X - r * 1.8, h.Y - r * 0.55);
         cairo_line_to(cr, h.X + r * 1.8, h.Y - r * 0.55);
         SetColor(cr, look.HatColor);
-        cairo_set_line_width(cr, 1.8 * look.Size);
+        cairo_set_line_width(cr, 1.8 * Scale(look));
         cairo_stroke(cr);
         RoundedRect(cr, h.X - r * 0.9, h.Y - r * 1.7, r * 1.8, r * 1.2, 1.5);
         SetColor(cr, look.HatColor);
@@ -301,13 +308,13 @@ TJoints Figure(cairo_t* cr, const TLook& look, const TPose& pose, double x, doub
     TJoints j = Solve(look, pose);
     double lowest = std::max({j.FrontFoot.Y, j.BackFoot.Y, j.Hip.Y + 2.0, j.Head.Y + j.HeadRadius,
                               j.FrontHand.Y, j.BackHand.Y, j.Shoulder.Y + 2.5});
-    lowest += 1.5 * look.Size; // the soles
-    Offset(j, x, groundY - lowest - pose.Lift * look.Size);
+    lowest += 1.5 * Scale(look); // the soles
+    Offset(j, x, groundY - lowest - pose.Lift * Scale(look));
     // The shadow on the ground, smaller as the figure rises.
     cairo_save(cr);
     cairo_translate(cr, x, groundY - 1);
     cairo_scale(cr, 1.0, 0.3);
-    cairo_arc(cr, 0, 0, 8 * look.Size * look.Bulk / (1 + pose.Lift * 0.08), 0, 2 * Pi);
+    cairo_arc(cr, 0, 0, 8 * Scale(look) * look.Bulk / (1 + pose.Lift * 0.08), 0, 2 * Pi);
     cairo_restore(cr);
     SetColor(cr, palette::Ink, ShadowAlpha * 0.8);
     cairo_fill(cr);
@@ -324,18 +331,18 @@ TJoints Figure(cairo_t* cr, const TLook& look, const TPose& pose, double x, doub
 // The figure seen from the front, for the middle of a turn.
 void FrontFigure(cairo_t* cr, const TLook& look, double x, double groundY) {
     const TBones b = BonesOf(look);
-    const double hipY = groundY - 1.5 * look.Size - b.Thigh - b.Shin;
+    const double hipY = groundY - 1.5 * Scale(look) - b.Thigh - b.Shin;
     const TPoint hip{x, hipY};
     const TPoint shoulder{x, hipY - b.Torso};
     for (int side : {-1, 1}) {
-        Limb(cr, {x + side * 2.0 * look.Size, hipY}, {x + side * 2.2 * look.Size, hipY + b.Thigh},
-             {x + side * 2.4 * look.Size, hipY + b.Thigh + b.Shin}, b.LegWidth, look.Legs);
+        Limb(cr, {x + side * 2.0 * Scale(look), hipY}, {x + side * 2.2 * Scale(look), hipY + b.Thigh},
+             {x + side * 2.4 * Scale(look), hipY + b.Thigh + b.Shin}, b.LegWidth, look.Legs);
     }
     TJoints j;
     j.Hip = hip;
     j.Shoulder = shoulder;
     j.HeadRadius = b.HeadRadius;
-    j.Head = {x, shoulder.Y - b.HeadRadius - look.Size};
+    j.Head = {x, shoulder.Y - b.HeadRadius - Scale(look)};
     Torso(cr, look, j, TPose{});
     for (int side : {-1, 1}) {
         const double sx = x + side * b.BodyWidth * 0.5;
@@ -580,7 +587,7 @@ const TLook WorkerLook{Rgb(0xD9, 0xA5, 0x7B),
 
 void WorkerArt(const TArtContext& context) {
     const TLook& look = WorkerLook;
-    const TStrip strip{context, "worker", 48, 60};
+    const TStrip strip{context, "worker", 56, 72};
     const TPose stand = Standing();
     strip.Posed("Wait", 1, false, look, {stand});
     strip.Walk("Walk", 8, look, stand, Stride(stand, 26, 34, 28));
@@ -813,7 +820,7 @@ void FeederArt(const TArtContext& context) {
                palette::Ink,          palette::SeaGlass,     TLook::Scarf};
     look.Long = true;
     look.Apron = true;
-    const TStrip strip{context, "feeder", 48, 60};
+    const TStrip strip{context, "feeder", 56, 72};
     TPose stand = Standing();
     stand.BackArm = -10;
     stand.BackElbow = 20;
@@ -855,7 +862,7 @@ void BabyArt(const TArtContext& context) {
     look.Size = 0.58;
     look.HeadScale = 1.5;
     look.Bulk = 1.3;
-    const TStrip strip{context, "baby", 32, 40};
+    const TStrip strip{context, "baby", 36, 48};
     TPose stand = Standing();
     stand.FrontArm = 30;
     stand.BackArm = -30;
@@ -887,7 +894,7 @@ void LoverArt(const TArtContext& context) {
     TLook look{Rgb(0xE0, 0xB0, 0x88), Rgb(0x5A, 0x34, 0x20), palette::TealLight, Rgb(0x5A, 0x3A, 0x2A),
                palette::Ink,          Rgb(0x5A, 0x34, 0x20), TLook::Bun};
     look.Long = true;
-    const TStrip strip{context, "lover", 48, 60};
+    const TStrip strip{context, "lover", 56, 72};
     TPose stand = Standing();
     strip.Posed("Wait", 1, false, look, {stand});
     TPose run = stand;
@@ -904,10 +911,10 @@ void MedicsPair(cairo_t* cr, double x, double ground, const TPose& front, const 
                 double stretcherLift) {
     TLook look{Rgb(0xD9, 0xA5, 0x7B), Rgb(0x3A, 0x2A, 0x1E), palette::Parchment, Rgb(0xC8, 0xC0, 0xB0),
                palette::Ink,          palette::Coral,        TLook::Cap};
-    const TJoints rear = Figure(cr, look, back, x - 24, ground);
+    const TJoints rear = Figure(cr, look, back, x - 29, ground);
     TLook second = look;
     second.Skin = Rgb(0xB8, 0x80, 0x58);
-    const TJoints lead = Figure(cr, second, front, x + 24, ground);
+    const TJoints lead = Figure(cr, second, front, x + 29, ground);
     const double y0 = rear.FrontHand.Y - stretcherLift;
     const double y1 = lead.BackHand.Y - stretcherLift;
     if (patient) {
@@ -937,7 +944,7 @@ void MedicsPair(cairo_t* cr, double x, double ground, const TPose& front, const 
 }
 
 void MedicsArt(const TArtContext& context) {
-    const TStrip strip{context, "medics", 100, 60};
+    const TStrip strip{context, "medics", 120, 72};
     TPose stand = Standing();
     TPose rearHold = stand;
     rearHold.FrontArm = 45;
@@ -988,7 +995,7 @@ void ServantArt(const TArtContext& context) {
     TLook look{Rgb(0xC8, 0x90, 0x68), Rgb(0x30, 0x24, 0x18), palette::TealDark, palette::TealDark,
                palette::Ink,          palette::BrassDark,    TLook::Hood};
     look.Long = true;
-    const TStrip strip{context, "servant", 48, 60};
+    const TStrip strip{context, "servant", 56, 72};
     TPose stand = Standing();
     strip.Walk("Walk", 8, look, stand, Stride(stand, 16, 24, 10));
     // Sweeping, polishing, carrying a pail, looking over the platform.
@@ -1074,7 +1081,7 @@ void MasterArt(const TArtContext& context) {
     look.Size = 1.25;
     look.Bulk = 1.15;
     look.Long = true;
-    const TStrip strip{context, "master", 60, 76};
+    const TStrip strip{context, "master", 72, 92};
     TPose stand = Standing();
     stand.BackArm = -20;
     stand.BackElbow = 60;
@@ -1196,7 +1203,7 @@ void BigWorkerArt(const TArtContext& context, int index) {
                palette::Ink, palette::Ink, TLook::NoHat};
     look.Size = 1.15;
     look.Bulk = 1.45;
-    const TStrip strip{context, "bigworker" + std::to_string(index + 1), 56, 64};
+    const TStrip strip{context, "bigworker" + std::to_string(index + 1), 68, 78};
     TPose stand = Standing();
     stand.FrontArm = 12;
     stand.BackArm = -10;
