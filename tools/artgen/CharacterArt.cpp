@@ -632,9 +632,11 @@ void WorkerArt(const TArtContext& context) {
     falling.BackLeg = -40;
     TPose lying = stand;
     lying.Lean = 92;
-    lying.Head = -30;
-    lying.FrontArm = 170;
-    lying.BackArm = 150;
+    lying.Head = 10;
+    lying.FrontArm = 95;
+    lying.FrontElbow = 0;
+    lying.BackArm = 80;
+    lying.BackElbow = 0;
     lying.FrontLeg = -80;
     lying.BackLeg = -95;
     lying.FrontKnee = 10;

@@ -228,6 +228,23 @@ TEST_F(WorkZoneTest, AStepWidthOfZeroStillWalksInOneStep) {
     EXPECT_DOUBLE_EQ(walker.LastX(), zone.Consts().WarehouseX + 100);
 }
 
+// A point aside is found also from far outside the bounds, or between bounds narrower than the
+// shortest step: after a few tries it is drawn between them.
+TEST(WorkZonePointTest, APointAsideAlwaysFallsBetweenTheBounds) {
+    struct TCase {
+        double X, From, To, Left, Right;
+    };
+    const TCase cases[] = {{400, 50, 200, 200, 770}, {5000, 50, 200, 200, 770}, {50, 50, 200, 40, 60}};
+    SetRandomSeed(3);
+    for (const TCase& c : cases) {
+        for (int i = 0; i < 50; ++i) {
+            const double x = PointAside(c.X, c.From, c.To, c.Left, c.Right, RandomSide);
+            EXPECT_GT(x, c.Left);
+            EXPECT_LT(x, c.Right);
+        }
+    }
+}
+
 // Clicks go to the first worker under the pointer only; a worker answers with Hello, Curse
 // (CatchCursorCounter - 1 times), CatchCursor, then Hello again.
 TEST_F(WorkZoneTest, ClicksReachTheFirstWorkerHitAndCycleHelloCurseCatchCursor) {
