@@ -331,6 +331,31 @@ TEST_F(WorkZoneTest, WorkersDeliverEveryRealBrickOnce) {
     EXPECT_EQ(zone.BrickCount(), 0u) << "every brick was taken from the ground";
 }
 
+// A worker who drops his brick collapses; medics come from the warehouse and carry him back,
+// and he works again. The dropped brick is not delivered.
+TEST_F(WorkZoneTest, MedicsCarryAWorkerWhoDroppedHisBrickBackToWork) {
+    Configure(
+        std::regex_replace(DefaultCast(), std::regex(R"(DropBrickChance="\d+")"), R"(DropBrickChance="1")"));
+    Sublevel({{0, 1000}});
+    TWorkZone zone(host);
+    zone.Repopulate();
+    zone.LaunchBrick(700, 500);
+    TWorker& worker = *zone.Workers()[0];
+    double seconds = 0;
+    for (; seconds < 60 && worker.State != TWorker::Collapsed; seconds += Frame) {
+        zone.UpdateAndDraw();
+    }
+    ASSERT_EQ(worker.State, TWorker::Collapsed);
+    EXPECT_EQ(zone.MedicsCount(), 1u);
+    EXPECT_LT(worker.X(), 700) << "he stumbled on the way to the warehouse";
+    Run(zone, 2);
+    EXPECT_EQ(worker.State, TWorker::Collapsed) << "lies until the medics are there";
+    Run(zone, 40);
+    EXPECT_EQ(zone.MedicsCount(), 0u) << "the medics went back in and are gone";
+    EXPECT_NE(worker.State, TWorker::Collapsed);
+    EXPECT_EQ(host.Delivered, 0);
+}
+
 // A lost sublevel sends the workers away; the next cast enters while they still walk out, and
 // they are gone once at the warehouse.
 TEST_F(WorkZoneTest, WorkersOfALostSublevelLeaveWhileTheNextCastArrives) {
