@@ -63,6 +63,7 @@ public:
     const TCharacterConfig& CharacterConfig(const std::string& id);
     bool SublevelOver() const { return FSublevelOver; }
     TFeeder* Feeder() const { return FFeeder.get(); }
+    TBaby* Baby() const { return FBaby.get(); }
     // The first brick lying free on the ground; null when none.
     TBrick* FreeBrick() const;
     // The first stone lying on the platform; null when none.
