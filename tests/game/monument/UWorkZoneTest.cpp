@@ -179,12 +179,12 @@ TEST_F(WorkZoneTest, WalkingQueuesStepsOfTheLoopsWidthAndNothingForAPointAtHand)
         int Facing;
         std::vector<std::string> Added;
     };
-    // Worker's WalkLoop is 22 px wide in the default data.
+    // Worker's WalkLoop is 32 px wide in the default data.
     const TCase cases[] = {
         {"in place, same facing", 0.05, 1, {}},
         {"in place, no facing", -0.1, 0, {}},
         {"in place, turning", 0.1, -1, {"WalkTurn"}},
-        {"two steps right", 30, 0, {"WalkStart", "WalkLoop", "WalkLoop", "WalkEnd"}},
+        {"two steps right", 40, 0, {"WalkStart", "WalkLoop", "WalkLoop", "WalkEnd"}},
         {"a step left, facing right at the end",
          -10,
          1,
@@ -215,7 +215,7 @@ TEST_F(WorkZoneTest, WalkingQueuesStepsOfTheLoopsWidthAndNothingForAPointAtHand)
 TEST_F(WorkZoneTest, AStepWidthOfZeroStillWalksInOneStep) {
     std::string cast = DefaultCast();
     const size_t worker = cast.find("<Character Id=\"Worker\"");
-    const size_t loop = cast.find("StepWidth=\"22\"", worker);
+    const size_t loop = cast.find("StepWidth=\"32\"", worker);
     ASSERT_NE(loop, std::string::npos);
     cast.replace(loop, 14, "StepWidth=\"0\"");
     Configure(cast);
