@@ -85,5 +85,8 @@ void DrawMonumentArt(TArtContext& context, const fs::path& sourceData);
 // Around the monuments: scaffolding for each cell size, the rubbish heap, the small workers and the
 // sparkles and rolling bricks of a monument's completion.
 void DrawSiteArt(TArtContext& context, const fs::path& sourceData);
+// The cast of the work zone below the board, a frame strip per motion of each character under
+// "workzone/<character>/".
+void DrawCharacterArt(TArtContext& context);
 
 } // namespace artgen

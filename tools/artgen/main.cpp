@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     DrawTransformationArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
+    DrawCharacterArt(context);
     WriteFontFile(context, argv[1]);
     return 0;
 }

@@ -342,6 +342,8 @@ public:
 private:
     class TManagerPlayHost;
     friend class TManagerPlayHost;
+    class TManagerWorkZoneHost;
+    friend class TManagerWorkZoneHost;
 
     void Show(TScreenState state, const std::string& screenName, const std::string& resourceSetName,
               bool refreshBackground);
@@ -357,6 +359,7 @@ private:
 
     TGameData& FData;
     std::unique_ptr<TManagerPlayHost> FPlayHost;
+    std::unique_ptr<TManagerWorkZoneHost> FWorkZoneHost;
     std::unique_ptr<TField> FField;
     std::unique_ptr<TSecretLevelField> FSecretField;
     std::unique_ptr<TTimeBar> FTimeBar;

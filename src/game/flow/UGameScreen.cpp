@@ -103,12 +103,6 @@ public:
         }
     }
     void DrawWorkZone() override { FManager.WorkZone().UpdateAndDraw(); }
-    void SetBricksInFlightHidden(bool hidden) override {
-        FManager.WorkZone().SetBricksInFlightHidden(hidden);
-    }
-    // The work zone's stand-in has no workers yet to click on or to hold still.
-    void WorkZoneClick(int /*x*/, int /*y*/) override {}
-    void SetWorkZoneFrozen(bool /*frozen*/) override {}
     void DrawSky() override {
         TBackground& background = FManager.Background();
         background.UpdateTint();
@@ -119,8 +113,14 @@ public:
     void DrawBackdrop() override { FManager.Background().DrawBack(); }
     void DrawCabin(int x, int y, int layer) override { FManager.Background().DrawCabin(x, y, layer); }
     uint32_t BackgroundTint() const override { return FManager.Background().Tint(); }
+    void DrawWorkZoneForeground() override { FManager.WorkZone().DrawForeground(); }
+    void SetBricksInFlightHidden(bool hidden) override { FManager.WorkZone().ShowFlyingBricks(!hidden); }
+    void WorkZoneClick(int x, int y) override { FManager.WorkZone().ClickAt(x, y); }
+    // The characters stand still with the game clock; a lock on input must not outlast play.
+    void SetWorkZoneFrozen(bool /*frozen*/) override { FManager.WorkZone().ClearInputLock(); }
+    // A work zone never populated (the first game after start) gets its cast too.
     void ScreenBuilt() override {
-        if (FManager.WorkZoneLive) {
+        if (FManager.WorkZoneLive || !FManager.WorkZone().Populated()) {
             FManager.WorkZone().Repopulate();
         }
         FManager.WorkZoneLive = true;
@@ -803,6 +803,7 @@ void TGameScreen::DrawCabin(const TGWidget& layer, int which) {
 void TGameScreen::DrawAfterWorkZone() {
     DrawCabin(Named("AfterWorkZoneWidget"), InFrontOfWorkZone);
     IGameScreenHost& host = GetHost();
+    host.DrawWorkZoneForeground();
     TBonusBar* bar = host.BonusBar();
     if (bar && host.SelectedBonusKind() != 0) {
         bar->UpdateAndDraw();

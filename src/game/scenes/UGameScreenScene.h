@@ -52,6 +52,8 @@ public:
     void DrawCabin(int x, int y, int layer) override { FBackground->DrawCabin(x, y, layer); }
     uint32_t BackgroundTint() const override { return FBackground->Tint(); }
     TBackground& Background() { return *FBackground; }
+    // The scene's bricks lie in front of no one: it has no cast.
+    void DrawWorkZoneForeground() override {}
 
     // ---- what the scene leaves out: it plays without the campaign's player, music, other
     // screens and work zone ----
