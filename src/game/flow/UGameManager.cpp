@@ -156,9 +156,11 @@ public:
     PGXMLNode CurrentSublevel() const override { return FManager.SubLevelNode(); }
     bool WorkersSpedUp() const override { return FManager.Player().HasSmallBonus(WorkerSpeedUpBonus); }
     // A delivered brick is the player's and charges the bonus bar.
-    void BrickDelivered() override {
-        FManager.Player().BrickCollected();
-        FManager.FBonusBar->Add(FManager.Player().BonusBarIncForBrick());
+    void BrickDelivered() override { FManager.FBonusBar->Add(FManager.Player().BonusBarIncForBrick()); }
+    void BricksCounted(int count) override {
+        for (int i = 0; i < count; ++i) {
+            FManager.Player().BrickCollected();
+        }
     }
     void SetInputEnabled(bool enabled) override {
         if (auto* widgets = dynamic_cast<TGWidgetManager*>(FManager.FData.WidgetManager.get())) {
@@ -704,6 +706,8 @@ void TGameManager::ExtraLifeGained() {
 }
 
 void TGameManager::EmptyStateQueues() {
+    // The sublevel is given up or over: bricks still on the site were taken back with it.
+    FWorkZone->ForgetWaitingBricks();
     if (FQueue) {
         FQueue->Clear();
     }

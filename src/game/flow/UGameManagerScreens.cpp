@@ -176,6 +176,10 @@ void TGameManager::ShowSplashScreen2() {
 }
 
 void TGameManager::RequestScreen(const std::string& screenName, const std::string& resourceSetName) {
+    if (screenName != "GameScreen") {
+        // The bricks still on the site are the player's before another screen shows the stock.
+        FWorkZone->CountWaitingBricks();
+    }
     FPendingScreen = screenName;
     FPendingSet = resourceSetName;
     FScreenPending = true;

@@ -50,6 +50,7 @@ const TCharacterConfig& TWorkZone::CharacterConfig(const std::string& id) {
 }
 
 void TWorkZone::Repopulate() {
+    CountWaitingBricks();
     FDrawList.clear();
     FServant.reset();
     FBaby.reset();
@@ -59,6 +60,7 @@ void TWorkZone::Repopulate() {
     FWorkers.clear();
     FStones.clear();
     FBricks.clear();
+    FTaken = 0;
     FSublevelOver = false;
     FArriving = true;
     FBricksLaunched = 0;
@@ -96,6 +98,11 @@ TBrick& TWorkZone::LaunchBrick(int x, int y) {
         real < static_cast<int>(std::nearbyint(ActiveWorkers() * static_cast<double>(env.BrickRate)));
     FBricks.push_back(std::make_unique<TBrick>(FHost.BrickHost(), isReal, x, y));
     FBricks.back()->SetVisible(FFlyingShown);
+    ++FUncounted;
+    if (FSublevelOver) {
+        // Nobody fetches bricks once the sublevel is over: a late one counts at once.
+        CountBricks(1);
+    }
     return *FBricks.back();
 }
 
@@ -119,6 +126,7 @@ void TWorkZone::DropStone(bool cap, int x, int y) {
 
 void TWorkZone::EndSublevel(bool won) {
     FSublevelOver = true;
+    CountWaitingBricks();
     for (const auto& worker : FWorkers) {
         worker->EndSublevel(won);
     }
@@ -187,6 +195,29 @@ void TWorkZone::PlaySound(const std::string& name) {
 void TWorkZone::DeliverBrick() {
     PlaySound(DeliverySound);
     FHost.BrickDelivered();
+    CountBricks(1);
+}
+
+void TWorkZone::TakeBrick(TBrick& brick) {
+    brick.SetState(TBrick::Finished);
+    ++FTaken;
+}
+
+void TWorkZone::BrickDropped() {
+    CountBricks(1);
+}
+
+void TWorkZone::CountWaitingBricks() {
+    CountBricks(FUncounted);
+}
+
+void TWorkZone::CountBricks(int count) {
+    count = std::min(count, FUncounted);
+    if (count <= 0) {
+        return;
+    }
+    FUncounted -= count;
+    FHost.BricksCounted(count);
 }
 
 void TWorkZone::CallMedics(TWorker& worker) {
@@ -277,7 +308,13 @@ void TWorkZone::Insert(TDrawObject& object) {
 
 void TWorkZone::RebuildDrawList() {
     FDrawList.clear();
+    const size_t before = FBricks.size();
     EraseDone(FBricks, [](const TBrick& brick) { return brick.State() == TBrick::Finished; });
+    // Bricks that finished on the ground (cracked, crumbled) count now; those a worker took
+    // count when he is done with them.
+    const int finished = static_cast<int>(before - FBricks.size());
+    CountBricks(finished - std::min(finished, FTaken));
+    FTaken = std::max(0, FTaken - finished);
     EraseDone(FWorkers, [](const TWorker& worker) { return worker.State == TWorker::Gone; });
     EraseDone(FLeavingWorkers, [](const TWorker& worker) { return worker.State == TWorker::Gone; });
     EraseDone(FMedics, [](const TMedics& medics) { return medics.State == TMedics::Done; });

@@ -70,6 +70,17 @@ public:
     TStone* StoneOnPlatform() const;
     // A worker brought a brick to the warehouse.
     void DeliverBrick();
+    // A worker takes the brick off the ground; it counts when he brings it in or drops it.
+    void TakeBrick(TBrick& brick);
+    // A worker fell under the brick he carried.
+    void BrickDropped();
+    // Every brick thrown and not yet counted goes into the stock now: the sublevel is over or
+    // the screen is left, and no brick of the board may be lost on the way.
+    void CountWaitingBricks();
+    // The sublevel was abandoned and its bricks taken back: those still on the site go with it.
+    void ForgetWaitingBricks() { FUncounted = 0; }
+    // Bricks thrown that the stock has not received yet.
+    int WaitingBricks() const { return FUncounted; }
     // Plays a sound of the site, each name at most every few hundredths of a second.
     void PlaySound(const std::string& name);
     // A worker fell under his brick.
@@ -105,6 +116,8 @@ private:
     void RebuildDrawList();
     void Insert(TDrawObject& object);
     int ActiveWorkers() const;
+    // Counts up to `count` of the waiting bricks into the stock.
+    void CountBricks(int count);
     int ActiveRealBricks() const;
 
     IWorkZoneHost& FHost;
@@ -131,6 +144,13 @@ private:
     bool FPopulated = false;
     bool FFlyingShown = true;
     int FBricksLaunched = 0;
+    // Every brick thrown is counted into the stock exactly once: when a worker brings it in,
+    // drops it, when it cracks or crumbles unfetched, or when the sublevel ends or the screen is
+    // left with it still on the site. A brick ends in one of these ways or is swept up by the
+    // last, so counting what waits, never more, gives each brick once.
+    int FUncounted = 0;
+    // Bricks taken off the ground by workers since the finished bricks were last cleared away.
+    int FTaken = 0;
 };
 
 } // namespace qm

@@ -31,8 +31,10 @@ public:
     virtual PGXMLNode CurrentSublevel() const = 0;
     // The player holds the small bonus that makes workers walk twice as fast.
     virtual bool WorkersSpedUp() const = 0;
-    // A worker brought a brick to the warehouse.
+    // A worker brought a brick to the warehouse: it charges the bonus bar.
     virtual void BrickDelivered() = 0;
+    // Thrown bricks reach the player's stock: delivered, or given up by the site (below).
+    virtual void BricksCounted(int count) = 0;
     // Clicks and keys reach the screen only while enabled.
     virtual void SetInputEnabled(bool enabled) = 0;
     virtual TFrameSize FrameSize(const std::string& seq, int frame) = 0;

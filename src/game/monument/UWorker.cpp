@@ -77,7 +77,7 @@ void TWorker::FetchBrick(TBrick& brick) {
 
 void TWorker::PickUp() {
     if (FBrick) {
-        FBrick->SetState(TBrick::Finished);
+        Zone.TakeBrick(*FBrick);
         FBrick = nullptr;
     }
     if (RandomBelow(Config.Node().GetInt("DropBrickChance")) == 0 && X() > Consts.Left) {
@@ -207,6 +207,7 @@ void TWorker::RunRules() {
         State = Free;
         break;
     case Dropping:
+        Zone.BrickDropped();
         State = Collapsed;
         Zone.CallMedics(*this);
         break;

@@ -56,6 +56,7 @@ public:
     }
     bool WorkersSpedUp() const override { return false; }
     void BrickDelivered() override {}
+    void BricksCounted(int /*count*/) override {}
     void SetInputEnabled(bool) override {}
     TFrameSize FrameSize(const std::string& seq, int frame) override {
         TGSequence* sequence = FBars.FindSequence(seq);

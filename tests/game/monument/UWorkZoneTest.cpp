@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -44,6 +45,7 @@ public:
     PGXMLNode CurrentSublevel() const override { return Sublevel; }
     bool WorkersSpedUp() const override { return false; }
     void BrickDelivered() override { ++Delivered; }
+    void BricksCounted(int count) override { Counted += count; }
     void SetInputEnabled(bool enabled) override { InputEnabled = enabled; }
     // Every picture is 20 x 40.
     TFrameSize FrameSize(const std::string& seq, int) override {
@@ -54,6 +56,8 @@ public:
     PGXMLNode Config;
     PGXMLNode Sublevel;
     int Delivered = 0;
+    // Bricks the player's stock received.
+    int Counted = 0;
     bool InputEnabled = true;
 };
 
@@ -328,7 +332,99 @@ TEST_F(WorkZoneTest, WorkersDeliverEveryRealBrickOnce) {
     EXPECT_EQ(host.Delivered, 0) << "nothing counts before a worker brings it";
     Run(zone, 120);
     EXPECT_EQ(host.Delivered, 6);
+    EXPECT_EQ(host.Counted, 6);
     EXPECT_EQ(zone.BrickCount(), 0u) << "every brick was taken from the ground";
+}
+
+// Whatever becomes of a thrown brick (brought in, dropped, cracked as a false brick, crumbled
+// unfetched, still on the site when the sublevel ends or the screen is left, thrown after the
+// end), the stock receives it exactly once; only the bricks brought in charge the bonus bar.
+TEST_F(WorkZoneTest, EveryBrickThrownReachesTheStockExactlyOnce) {
+    struct TCase {
+        const char* What;
+        std::function<void(TWorkZone&)> Play;
+        int Thrown;
+    };
+    const auto throwBricks = [](TWorkZone& zone, int count) {
+        for (int i = 0; i < count; ++i) {
+            zone.LaunchBrick(320 + 40 * i, 500);
+        }
+    };
+    const std::vector<TCase> cases = {
+        {"all brought in",
+         [&](TWorkZone& zone) {
+             throwBricks(zone, 5);
+             Run(zone, 120);
+         },
+         5},
+        {"false bricks crack",
+         [&](TWorkZone& zone) {
+             host.Bars.Environment->MinBricks = 0;
+             host.Bars.Environment->BrickRate = 0;
+             throwBricks(zone, 4);
+             Run(zone, 20);
+         },
+         4},
+        {"bricks crumble unfetched",
+         [&](TWorkZone& zone) {
+             TGameEnvironment& env = *host.Bars.Environment;
+             env.BrickMinLifeTime = env.BrickMaxLifeTime = 1;
+             throwBricks(zone, 6);
+             Run(zone, 30);
+         },
+         6},
+        {"won with bricks on the ground and in hand, then more thrown",
+         [&](TWorkZone& zone) {
+             throwBricks(zone, 8);
+             Run(zone, 9);
+             zone.EndSublevel(true);
+             throwBricks(zone, 2);
+             Run(zone, 60);
+         },
+         10},
+        {"lost, then the next cast",
+         [&](TWorkZone& zone) {
+             throwBricks(zone, 7);
+             Run(zone, 9);
+             zone.EndSublevel(false);
+             zone.Repopulate();
+             Run(zone, 60);
+         },
+         7},
+        {"the screen is left and the cast comes back",
+         [&](TWorkZone& zone) {
+             throwBricks(zone, 7);
+             Run(zone, 9);
+             zone.CountWaitingBricks();
+             zone.Repopulate();
+             throwBricks(zone, 3);
+             Run(zone, 120);
+         },
+         10},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        host.Delivered = host.Counted = 0;
+        host.Bars.Environment->MinBricks = 10;
+        host.Bars.Environment->BrickRate = 2;
+        host.Bars.Environment->BrickMinLifeTime = host.Bars.Environment->BrickMaxLifeTime = 1000;
+        Sublevel({{0, 1000}, {0, 1000}});
+        TWorkZone zone(host);
+        zone.Repopulate();
+        test.Play(zone);
+        EXPECT_EQ(host.Counted, test.Thrown);
+        EXPECT_LE(host.Delivered, test.Thrown);
+        EXPECT_EQ(zone.WaitingBricks(), 0);
+    }
+    // A sublevel given up takes its bricks back: those on the site are not counted after.
+    host.Counted = 0;
+    TWorkZone zone(host);
+    zone.Repopulate();
+    throwBricks(zone, 3);
+    zone.ForgetWaitingBricks();
+    zone.Repopulate();
+    Run(zone, 60);
+    EXPECT_EQ(host.Counted, 0);
 }
 
 // A worker who drops his brick collapses; medics come from the warehouse and carry him back,
@@ -354,6 +450,7 @@ TEST_F(WorkZoneTest, MedicsCarryAWorkerWhoDroppedHisBrickBackToWork) {
     EXPECT_EQ(zone.MedicsCount(), 0u) << "the medics went back in and are gone";
     EXPECT_NE(worker.State, TWorker::Collapsed);
     EXPECT_EQ(host.Delivered, 0);
+    EXPECT_EQ(host.Counted, 1) << "the dropped brick still reaches the stock";
 }
 
 // A lost sublevel sends the workers away; the next cast enters while they still walk out, and
