@@ -107,7 +107,8 @@ TEST_F(BackgroundTest, DayRunsToTheEndOfTheNightAndStartsAgainAtDawn) {
 
 TEST_F(BackgroundTest, SunriseLastingTheWholeDayEndsItInsteadOfDividingByZero) {
     Start(DayConfig("101", "1"));
-    RunDay(301.0, 1.0);
+    // One frame that lands the day's clock exactly on the end of the sunrise.
+    RunDay(299.1, 299.1);
     EXPECT_TRUE(std::isfinite(background->DayTime()));
     EXPECT_GE(background->DayTime(), TBackground::Dawn);
     EXPECT_LE(background->DayTime(), TBackground::NightEnd);
