@@ -632,7 +632,7 @@ void Landmark(cairo_t* cr, const TFrame& frame, const TCoast& coast, bool wide) 
     case lmHarbourLock:
         FarRidge(cr, frame, coast, 0, 380, 30, 2);
         FarRidge(cr, frame, coast, 560, 800, 20, 3);
-        HarbourLock(cr, wide ? 60 : 0, g - 14, wide ? 680 : 420, coast.Land);
+        HarbourLock(cr, wide ? -20 : 0, g - 14, wide ? 320 : 420, coast.Land);
         break;
     case lmGoldenTerraces:
         FarRidge(cr, frame, coast, 300, 760, 24, 4);
@@ -656,11 +656,16 @@ void Landmark(cairo_t* cr, const TFrame& frame, const TCoast& coast, bool wide) 
         cairo_rectangle(cr, 0, h + 30, w, g - h - 20);
         FillPath(cr, h + 30, g, Mix(coast.Land, White, 0.1), coast.Land);
         for (int i = 0; i < 4; ++i) {
-            // Channels of sea water winding through the marsh.
+            // Channels of sea water winding through the marsh, wider nearer.
+            TDice bends(static_cast<unsigned>(i) + 60);
             const double y = h + 44 + i * (g - h - 40) / 4;
-            cairo_move_to(cr, 0, y);
-            cairo_curve_to(cr, w * 0.3, y - 8, w * 0.6, y + 10, w, y - 2);
-            cairo_set_line_width(cr, 3 + i);
+            const double from = bends.Between(-100, w * 0.4);
+            cairo_move_to(cr, from, y + bends.Between(-6, 6));
+            cairo_curve_to(cr, from + w * 0.2, y - bends.Between(4, 16), from + w * 0.35,
+                           y + bends.Between(6, 18), from + w * 0.55, y + bends.Between(-10, 10));
+            cairo_curve_to(cr, from + w * 0.7, y - bends.Between(4, 14), from + w * 0.85,
+                           y + bends.Between(2, 12), from + w * 1.1, y);
+            cairo_set_line_width(cr, 3 + i * 1.5);
             SetColor(cr, Mix(coast.Sea, White, 0.2), 0.9);
             cairo_stroke(cr);
         }

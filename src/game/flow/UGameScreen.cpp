@@ -112,6 +112,7 @@ public:
     void DrawClouds() override { FManager.Background().DrawClouds(); }
     void DrawBackdrop() override { FManager.Background().DrawBack(); }
     void DrawCabin(int x, int y, int layer) override { FManager.Background().DrawCabin(x, y, layer); }
+    void ShiftClouds(int dy, double seconds) override { FManager.Background().ShiftClouds(dy, seconds); }
     uint32_t BackgroundTint() const override { return FManager.Background().Tint(); }
     void DrawWorkZoneForeground() override { FManager.WorkZone().DrawForeground(); }
     void SetBricksInFlightHidden(bool hidden) override { FManager.WorkZone().ShowFlyingBricks(!hidden); }
@@ -556,6 +557,7 @@ void TGameScreen::StartCameraFlight() {
     }
     FCameraFlight = true;
     FCameraFlightTime = 0.0;
+    GetHost().ShiftClouds(CameraFlightCloudShift, CameraFlightSeconds);
     TGAppData& app = AppData();
     for (const TFlightMove& move : CameraFlightMoves) {
         TGWidget* widget = FindChild(move.Widget);

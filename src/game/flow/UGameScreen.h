@@ -100,6 +100,8 @@ public:
     virtual void DrawClouds() = 0;
     virtual void DrawBackdrop() = 0;
     virtual void DrawCabin(int x, int y, int layer) = 0;
+    // The clouds sink by dy pixels over `seconds` (the camera's flight to the monument).
+    virtual void ShiftClouds(int dy, double seconds) = 0;
     // The tint of the hour, which background animations may take.
     virtual uint32_t BackgroundTint() const = 0;
     // The screen has been built: the work zone's workers are repopulated when they were live
@@ -160,6 +162,8 @@ public:
     static constexpr double FieldPauseEffectSeconds = 0.3;
     // The play widgets fly away while the streaks of the flight cross the screen.
     static constexpr double CameraFlightSeconds = 1.0;
+    // The camera rises to the monument: the clouds sink this far over the flight.
+    static constexpr int CameraFlightCloudShift = 300;
     // The play widgets dissolve on the way to the puzzle screen and back.
     static constexpr double PuzzleDissolveSeconds = 0.75;
     // The workers' cabins: one layer behind the work zone, one in front of it.

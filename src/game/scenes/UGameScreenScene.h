@@ -50,6 +50,7 @@ public:
     void DrawClouds() override { FBackground->DrawClouds(); }
     void DrawBackdrop() override { FBackground->DrawBack(); }
     void DrawCabin(int x, int y, int layer) override { FBackground->DrawCabin(x, y, layer); }
+    void ShiftClouds(int dy, double seconds) override { FBackground->ShiftClouds(dy, seconds); }
     uint32_t BackgroundTint() const override { return FBackground->Tint(); }
     TBackground& Background() { return *FBackground; }
     // The scene's bricks lie in front of no one: it has no cast.

@@ -115,6 +115,7 @@ public:
     void DrawClouds() override {}
     void DrawBackdrop() override {}
     void DrawCabin(int /*x*/, int /*y*/, int /*layer*/) override {}
+    void ShiftClouds(int /*dy*/, double /*seconds*/) override {}
     uint32_t BackgroundTint() const override { return 0xFFFFFFFF; }
     void DrawWorkZoneForeground() override {}
     void WorkZoneClick(int /*x*/, int /*y*/) override {}

@@ -1,6 +1,11 @@
 #include "UBackground.h"
 
 #include "TestHelpers.h"
+#include "UGGraphicsDevice.h"
+#include "UGGraphicsFile.h"
+#include "UGNullRenderBackend.h"
+#include "UGSprite.h"
+#include "UGTexturePack.h"
 #include "UGTimer.h"
 #include "UGXMLNode.h"
 
@@ -107,10 +112,44 @@ TEST_F(BackgroundTest, DayRunsToTheEndOfTheNightAndStartsAgainAtDawn) {
 
 TEST_F(BackgroundTest, SunriseLastingTheWholeDayEndsItInsteadOfDividingByZero) {
     Start(DayConfig("101", "1"));
-    RunDay(301.0, 1.0);
+    // One frame that lands the day's clock exactly on the end of the sunrise.
+    RunDay(299.1, 299.1);
     EXPECT_TRUE(std::isfinite(background->DayTime()));
     EXPECT_GE(background->DayTime(), TBackground::Dawn);
     EXPECT_LE(background->DayTime(), TBackground::NightEnd);
+}
+
+// The land palette is read back from the atlas it was loaded into: 32-bit pixels as they are,
+// 16-bit ones (1 bit alpha, 5 bits a channel) widened.
+TEST(DayArithmetic, PaletteRowIsReadFromTheAtlasInEitherPixelFormat) {
+    TGNullRenderBackend backend;
+    TGManualTickSource ticks;
+    TGGraphicsDevice device{backend, nullptr, ticks, nullptr};
+    device.SetMode(800, 600, 1.0);
+    TGImage24 row(256, 1);
+    for (int x = 0; x < 256; ++x) {
+        uint8_t* bgr = row.At(x, 0);
+        bgr[0] = 0x48;
+        bgr[1] = static_cast<uint8_t>(255 - x);
+        bgr[2] = static_cast<uint8_t>(x);
+    }
+    for (const int format : {static_cast<int>(pfA8R8G8B8), static_cast<int>(pfA1R5G5B5)}) {
+        SCOPED_TRACE(format);
+        TGTexturePack pack(device, false, format, 512, 512);
+        TGSequence palette("PixelFormat1555/landpalette");
+        palette.Add(std::make_unique<TGSprite>(device, 256, 1, pack, false));
+        palette.GetSprite(0).SetImage(row, nullptr);
+        const TLandPalette read = ReadPaletteRow(palette);
+        for (uint32_t x : {0u, 1u, 100u, 255u}) {
+            const uint32_t r = x;
+            const uint32_t g = 255 - x;
+            const uint32_t b = 0x48;
+            const uint32_t expected = format == pfA8R8G8B8
+                                          ? 0xFF000000u | r << 16 | g << 8 | b
+                                          : 0xFF000000u | (r >> 3) << 19 | (g >> 3) << 11 | (b >> 3) << 3;
+            EXPECT_EQ(read[x], expected) << x;
+        }
+    }
 }
 
 TEST(DayArithmetic, PalettePositionRisesWithTheDayAndFallsBackOverTheNight) {
