@@ -31,7 +31,7 @@ const TStone Marble{Rgb(252, 249, 242), Rgb(198, 190, 178)};
 const TStone SeaRock{Rgb(226, 216, 196), Rgb(140, 128, 110)};
 const TStone Limewash{Rgb(248, 242, 226), Rgb(204, 188, 156)};
 
-const TColor Timber = Rgb(150, 102, 58);
+const TColor Timber = Rgb(168, 120, 72);
 const TColor TimberDark = Rgb(92, 60, 34);
 const TColor Thatch = Rgb(226, 186, 104);
 const TColor ThatchDark = Rgb(158, 112, 48);
@@ -435,6 +435,11 @@ void GateDress(cairo_t* cr, const TMonumentSite& s) {
     Stroke(cr, TimberDark, 2.2, 0.9);
     Line(cr, s, 6, 5, 6, 9.7);
     Stroke(cr, palette::Ink, 1.2, 0.8);
+    // Below the high-water mark the timber is dark and green with weed.
+    Box(cr, s, 2, 8.0, 10, 9.7);
+    FillVertical(cr, s, 8.0, 9.7, Rgb(60, 80, 50), Rgb(30, 44, 36), 0.55);
+    Line(cr, s, 2, 8.0, 10, 8.0);
+    Stroke(cr, palette::SeaGlass, 0.8, 0.6);
     // The walkway's rail along the top of the gates.
     Line(cr, s, 2, 5.25, 10, 5.25);
     Stroke(cr, TimberDark, 1.2);
