@@ -828,10 +828,14 @@ void ArchDress(cairo_t* cr, const TMonumentSite& s) {
     // The threshold and the two springers.
     Box(cr, s, 3.3, 8.75, 11.7, 9);
     Fill(cr, BlueStone.Light);
-    for (double cc : {1.0, 12.0}) {
-        Box(cr, s, cc, 6.3, cc + 2.0, 6.55);
+    cairo_save(cr);
+    ArchBody(cr, s);
+    cairo_clip(cr);
+    for (double cc : {0.0, 11.4}) {
+        Box(cr, s, cc, 6.3, cc + 3.6, 6.55);
         Fill(cr, White, 0.45);
     }
+    cairo_restore(cr);
 }
 
 // ---- 7: the Gull Stacks, sea pillars bound by rope bridges ----
