@@ -1137,7 +1137,10 @@ std::string TwoDigits(int n) {
 }
 
 void SaveMonument(TArtContext& context, const TMonumentSite& site, const TDesign& design) {
-    const std::string folder = "gfx/levels/BigBackMarvanes/" + TwoDigits(site.Level) + "/";
+    // Under a root of their own: the level's construction backdrop shares the sequence folder
+    // "levels/BigBackMarvanes/NN/", and a pool loads a whole folder, so the play screen would
+    // otherwise load the backdrop with the monument and the construction screen both twice.
+    const std::string folder = "gfx/monuments/levels/BigBackMarvanes/" + TwoDigits(site.Level) + "/";
     for (bool built : {true, false}) {
         cairo_surface_t* surface = NewSurface(site.Width(), site.Height());
         cairo_t* cr = cairo_create(surface);
