@@ -10,6 +10,7 @@
 #include "USpecialsScene.h"
 #include "USublevelScene.h"
 #include "UWidgetGallery.h"
+#include "UWorkZoneScene.h"
 
 #include <algorithm>
 #include <utility>
@@ -117,6 +118,8 @@ const std::vector<TSceneEntry>& RegisteredScenes() {
          [](TSceneContext& c) { return Plain<TSpecialsScene>(c.Data); }},
         {TGameScreen::ScreenName, "the game screen on level 1's sublevels (--autoplay plays it)",
          GameScreenScene},
+        {TWorkZoneScene::SceneName, "the work zone's whole cast at work on a pile of bricks; click a worker",
+         [](TSceneContext& c) { return Plain<TWorkZoneScene>(c.Data); }},
     };
     return scenes;
 }
