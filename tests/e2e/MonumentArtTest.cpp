@@ -41,7 +41,7 @@ struct TLevelSite {
     std::string Folder() const {
         char name[8];
         std::snprintf(name, sizeof name, "%02d", Level);
-        return std::string("gfx/levels/BigBackMarvanes/") + name + "/";
+        return std::string("gfx/monuments/levels/BigBackMarvanes/") + name + "/";
     }
 };
 

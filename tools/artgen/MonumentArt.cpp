@@ -31,7 +31,7 @@ const TStone Marble{Rgb(252, 249, 242), Rgb(198, 190, 178)};
 const TStone SeaRock{Rgb(226, 216, 196), Rgb(140, 128, 110)};
 const TStone Limewash{Rgb(248, 242, 226), Rgb(204, 188, 156)};
 
-const TColor Timber = Rgb(150, 102, 58);
+const TColor Timber = Rgb(168, 120, 72);
 const TColor TimberDark = Rgb(92, 60, 34);
 const TColor Thatch = Rgb(226, 186, 104);
 const TColor ThatchDark = Rgb(158, 112, 48);
@@ -435,6 +435,11 @@ void GateDress(cairo_t* cr, const TMonumentSite& s) {
     Stroke(cr, TimberDark, 2.2, 0.9);
     Line(cr, s, 6, 5, 6, 9.7);
     Stroke(cr, palette::Ink, 1.2, 0.8);
+    // Below the high-water mark the timber is dark and green with weed.
+    Box(cr, s, 2, 8.0, 10, 9.7);
+    FillVertical(cr, s, 8.0, 9.7, Rgb(60, 80, 50), Rgb(30, 44, 36), 0.55);
+    Line(cr, s, 2, 8.0, 10, 8.0);
+    Stroke(cr, palette::SeaGlass, 0.8, 0.6);
     // The walkway's rail along the top of the gates.
     Line(cr, s, 2, 5.25, 10, 5.25);
     Stroke(cr, TimberDark, 1.2);
@@ -823,10 +828,14 @@ void ArchDress(cairo_t* cr, const TMonumentSite& s) {
     // The threshold and the two springers.
     Box(cr, s, 3.3, 8.75, 11.7, 9);
     Fill(cr, BlueStone.Light);
-    for (double cc : {1.0, 12.0}) {
-        Box(cr, s, cc, 6.3, cc + 2.0, 6.55);
+    cairo_save(cr);
+    ArchBody(cr, s);
+    cairo_clip(cr);
+    for (double cc : {0.0, 11.4}) {
+        Box(cr, s, cc, 6.3, cc + 3.6, 6.55);
         Fill(cr, White, 0.45);
     }
+    cairo_restore(cr);
 }
 
 // ---- 7: the Gull Stacks, sea pillars bound by rope bridges ----
@@ -1128,7 +1137,10 @@ std::string TwoDigits(int n) {
 }
 
 void SaveMonument(TArtContext& context, const TMonumentSite& site, const TDesign& design) {
-    const std::string folder = "gfx/levels/BigBackMarvanes/" + TwoDigits(site.Level) + "/";
+    // Under a root of their own: the level's construction backdrop shares the sequence folder
+    // "levels/BigBackMarvanes/NN/", and a pool loads a whole folder, so the play screen would
+    // otherwise load the backdrop with the monument and the construction screen both twice.
+    const std::string folder = "gfx/monuments/levels/BigBackMarvanes/" + TwoDigits(site.Level) + "/";
     for (bool built : {true, false}) {
         cairo_surface_t* surface = NewSurface(site.Width(), site.Height());
         cairo_t* cr = cairo_create(surface);
