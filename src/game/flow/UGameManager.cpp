@@ -140,7 +140,7 @@ private:
 
 TGameManager::TGameManager(TGameData& data)
     : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data),
-      FPlayHost(std::make_unique<TManagerPlayHost>(*this)) {
+      FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
     FData.Players->SetHost(this);
     RecreateField();
     FSecretField = std::make_unique<TSecretLevelField>(
@@ -569,6 +569,11 @@ bool TGameManager::EasterEggMode() const {
 
 int TGameManager::PlayerSubLevel() const {
     return Progress().SubLevel;
+}
+
+// The background scene will give the colour of the hour; until it does, the day is white.
+uint32_t TGameManager::SceneTint() const {
+    return 0xFFFFFFu;
 }
 
 double TGameManager::ConstructionProgress() const {

@@ -87,6 +87,8 @@ public:
     // The work zone: its drawing, a click on it, its bricks in flight hidden during the pause,
     // and its characters standing still while the game clock is paused.
     virtual void DrawWorkZone() = 0;
+    // The level's monument, small behind the board.
+    virtual void DrawSmallMonument() = 0;
     virtual void WorkZoneClick(int x, int y) = 0;
     virtual void SetBricksInFlightHidden(bool hidden) = 0;
     virtual void SetWorkZoneFrozen(bool frozen) = 0;

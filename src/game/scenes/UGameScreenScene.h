@@ -43,6 +43,8 @@ public:
     int BricksInStock() const override { return FSublevel->BricksCollected(); }
     bool ShowTips() const override { return true; }
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
+    // The scene plays sublevels without a campaign: it has no monument to show.
+    void DrawSmallMonument() override {}
 
     // ---- what the scene leaves out: it plays without the campaign's player, music, other
     // screens and work zone ----

@@ -111,6 +111,7 @@ public:
     void ShowBonusScreen(int /*page*/) override {}
     void LoadSpecialResources() override {}
     void DrawWorkZone() override {}
+    void DrawSmallMonument() override {}
     void WorkZoneClick(int /*x*/, int /*y*/) override {}
     void SetWorkZoneFrozen(bool /*frozen*/) override {}
     void ScreenBuilt() override {}
