@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     DrawSecretLevelArt(context);
     DrawGameScreenArt(context);
     DrawTransformationArt(context);
+    DrawConstructionScreenArt(context);
     WriteFontFile(context, argv[1]);
     return 0;
 }

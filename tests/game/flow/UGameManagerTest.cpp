@@ -569,7 +569,7 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     Manager().HelpReturnState = TScreenState::Map;
     test::ExpectErrorContaining([this] { ContinueFromScreen(Manager(), "HelpScreen"); },
                                 "THelpDialog.BackClick");
-    EXPECT_EQ(StandInScreenNames().size(), 12u);
+    EXPECT_EQ(StandInScreenNames().size(), 11u);
 }
 
 // The bar charges only for a bonus the player has chosen; a won sublevel keeps the charge for
