@@ -75,6 +75,12 @@ void DrawGameScreenArt(TArtContext& context);
 // The board's changes between sublevels and the flight to the monument: the stars of a burst
 // colour cell and the streaks of the camera's flight.
 void DrawTransformationArt(TArtContext& context);
+// The monuments of the levels, built and as building sites, cut to their construction grids (read
+// from the level files under `sourceData`), and the medal of each.
+void DrawMonumentArt(TArtContext& context, const fs::path& sourceData);
+// Around the monuments: scaffolding for each cell size, the rubbish heap, the small workers and the
+// sparkles and rolling bricks of a monument's completion.
+void DrawSiteArt(TArtContext& context, const fs::path& sourceData);
 
 // The construction screen's own pictures: the pile's brick, the glow over an open cell for each
 // cell size, the star of a small-bonus cell, the dust of a set brick, the panel and its buttons,

@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     DrawGameScreenArt(context);
     DrawTransformationArt(context);
     DrawConstructionScreenArt(context);
+    DrawMonumentArt(context, argv[1]);
+    DrawSiteArt(context, argv[1]);
     WriteFontFile(context, argv[1]);
     return 0;
 }
