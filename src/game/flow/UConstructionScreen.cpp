@@ -91,6 +91,32 @@ PGXMLNode FirstChild(const IGXMLNode& node, const char* tag) {
     return children && children->Count() > 0 ? children->GetItem(0) : nullptr;
 }
 
+bool HasResourceSet(const IGXMLNode& config, const std::string& name) {
+    PGXMLCollection sets = config.GetCollection("ResourceSet");
+    for (size_t i = 0; i < sets->Count(); ++i) {
+        if (sets->GetItem(i)->GetStringDef("Name", "") == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Loads a resource, or every resource of a set, besides the screen's own set; nothing when the
+// data has neither of that name.
+void LoadAlongside(TGAppData& app, const std::string& name) {
+    TGResManager& resources = *app.ResManager;
+    if (resources.HasResourceDef(name)) {
+        resources.LoadResource(name);
+        return;
+    }
+    if (!app.Config || !HasResourceSet(*app.Config, name)) {
+        return;
+    }
+    for (const TGResourceDef& def : resources.UpdateResources(name)) {
+        resources.LoadResource(def.Id);
+    }
+}
+
 bool IsContinueKey(int key, const TGInputState& state) {
     return (key == VK_RETURN && !state.IsKeyDown(VK_MENU)) || key == VK_ESCAPE || key == VK_SPACE;
 }
@@ -187,12 +213,7 @@ void TConstructionScreen::AfterLoad() {
 // The small workers, the medal and the art of the extra bonuses the bonus cells would give come
 // besides the screen's set, where the data defines them.
 void TConstructionScreen::LoadScreenResources() {
-    TGResManager& resources = *AppData().ResManager;
-    auto load = [&resources](const std::string& name) {
-        if (resources.HasResourceDef(name)) {
-            resources.LoadResource(name);
-        }
-    };
+    auto load = [this](const std::string& name) { LoadAlongside(AppData(), name); };
     load("SmallCharacters");
     TPlayerData& progress = Manager().Progress();
     construction::LimitBonusCells(progress);
@@ -719,10 +740,7 @@ void TConstructionScreen::StepFinalSequence() {
         }
         const int level = Manager().Progress().Level;
         TGResManager& resources = *AppData().ResManager;
-        const std::string set = "Medal" + std::to_string(level);
-        if (resources.HasResourceDef(set)) {
-            resources.LoadResource(set);
-        }
+        LoadAlongside(AppData(), "Medal" + std::to_string(level));
         auto& medal = As<TGWidAnimotion>(Named("Marvaneful"));
         const std::string sequence = Format("ui/mapscreen/medals/%d/Medal%d", level, level);
         if (medal.Animotion && resources.HasSeq(sequence)) {
