@@ -173,6 +173,30 @@ bool InsertBlock(IConstructionRulesHost& host, TCellIndex index) {
     return brickBack;
 }
 
+void DropBrick(IConstructionRulesHost& host, std::optional<TCellIndex> cell) {
+    TPlayer& player = host.Player();
+    const TConstrucionCells& cells = player.ActiveData().ConstructionCells;
+    bool back = true;
+    if (cell && cells.At(cell->Row, cell->Column).Kind != ckNone && cells.At(cell->Row, cell->Column).Open) {
+        back = InsertBlock(host, *cell);
+    }
+    if (back) {
+        player.BrickCollected();
+    }
+}
+
+std::vector<TGPointD> ScoresForRemainedBrick(IConstructionRulesHost& host, int pointsPerBrick) {
+    TPlayerData& progress = host.Player().ActiveData();
+    host.AddScore(progress.BricksInStock * pointsPerBrick);
+    std::vector<TGPointD> flying;
+    const int drawn = std::min(progress.BricksInStock, PileDrawn);
+    for (int i = 0; i < drawn; ++i) {
+        flying.push_back(PileBrickCorner(i));
+    }
+    progress.BricksInStock = 0;
+    return flying;
+}
+
 void PutAllBlocks(IConstructionRulesHost& host) {
     TPlayer& player = host.Player();
     TPlayerData& progress = player.ActiveData();

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -80,6 +81,15 @@ bool InsertBlock(IConstructionRulesHost& host, TCellIndex cell);
 
 // Applies a small bonus won now; true when the brick is to go back to the pile.
 bool ApplySmallBonus(IConstructionRulesHost& host, int32_t bonus);
+
+// The brick in hand is let go over `cell` (none outside the grid): it goes into the cell when the
+// cell is open, else (or when a bonus gives it back) it returns to the pile.
+void DropBrick(IConstructionRulesHost& host, std::optional<TCellIndex> cell);
+
+// The finished monument pays for the bricks left: the score grows by `pointsPerBrick` for each,
+// the stock empties, and the corners of the pile's drawn bricks (at most eighteen) are returned
+// for them to fly off.
+std::vector<TGPointD> ScoresForRemainedBrick(IConstructionRulesHost& host, int pointsPerBrick);
 
 // Every brick in stock into the open cells, column by column from the left, each column from
 // the bottom up; bricks that a bonus gave back return to the stock after the pass.

@@ -325,17 +325,9 @@ void TConstructionScreen::MouseUp(int button, const TGInputState& state) {
 void TConstructionScreen::DropBrick() {
     FDragging = false;
     const TGPointD origin = GridOrigin();
-    TPlayer& player = Manager().Player();
-    const TConstrucionCells& cells = player.ActiveData().ConstructionCells;
-    const std::optional<TCellIndex> cell =
-        construction::CellAt(FPointerX, FPointerY, origin.X, origin.Y, CellSize(), cells);
-    bool back = true;
-    if (cell && cells.At(cell->Row, cell->Column).Kind != ckNone && cells.At(cell->Row, cell->Column).Open) {
-        back = construction::InsertBlock(*this, *cell);
-    }
-    if (back) {
-        player.BrickCollected();
-    }
+    const TConstrucionCells& cells = Manager().Progress().ConstructionCells;
+    construction::DropBrick(
+        *this, construction::CellAt(FPointerX, FPointerY, origin.X, origin.Y, CellSize(), cells));
 }
 
 void TConstructionScreen::KeyDown(int key, const TGInputState& state) {
@@ -675,20 +667,17 @@ void TConstructionScreen::CompleteMonument() {
 }
 
 void TConstructionScreen::ScoresForRemainedBrick() {
-    TGameManager& manager = Manager();
-    TPlayerData& progress = manager.Progress();
-    const int points = manager.GameConfig()->GetIntDef("ScoresForRemainedBrick", 0);
-    manager.AddScore(progress.BricksInStock * points);
-    const int flying = std::min(progress.BricksInStock, construction::PileDrawn);
-    for (int i = 0; i < flying; ++i) {
-        const TGPointD corner = construction::PileBrickCorner(i);
+    const int points = Manager().GameConfig()->GetIntDef("ScoresForRemainedBrick", 0);
+    const std::vector<TGPointD> flying = construction::ScoresForRemainedBrick(*this, points);
+    for (size_t i = 0; i < flying.size(); ++i) {
+        const TGPointD& corner = flying[i];
         const double cx = corner.X + PileBrickCentre;
         const double cy = corner.Y + PileBrickCentre;
-        DustEffect(cx, cy, ScoreDelayPerBrick * i + DustDelayBase);
-        BrickFliesOff(corner.X, corner.Y, ScoreDelayPerBrick * i + FlightDelayBase);
-        ScorePopup(cx, cy, ScoreDelayPerBrick * i + FlightDelayBase);
+        const double step = ScoreDelayPerBrick * static_cast<double>(i);
+        DustEffect(cx, cy, step + DustDelayBase);
+        BrickFliesOff(corner.X, corner.Y, step + FlightDelayBase);
+        ScorePopup(cx, cy, step + FlightDelayBase);
     }
-    progress.BricksInStock = 0;
 }
 
 void TConstructionScreen::StartFinalSequence() {

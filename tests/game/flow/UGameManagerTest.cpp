@@ -726,3 +726,27 @@ TEST_F(GameManagerTest, TheMusicFollowsTheScreen) {
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// Cells still to build are the empty, bonus and small-bonus ones; the stock finishes the monument
+// when it covers them.
+TEST_F(GameManagerTest, TheStockFinishesTheMonumentWhenItCoversTheCellsLeft) {
+    Start();
+    TConstrucionCells cells(2, 3);
+    const uint8_t kinds[] = {ckNone, ckEmpty, ckBuilt, ckBonus, ckSmallBonus, ckEmpty};
+    for (int i = 0; i < 6; ++i) {
+        cells.At(i / 3, i % 3).Kind = kinds[i];
+    }
+    Progress().ConstructionCells = cells;
+    EXPECT_EQ(Manager().RemainingConstructionCells(), 4);
+    for (const auto& [stock, can] : {std::pair{3, false}, std::pair{4, true}, std::pair{9, true}}) {
+        Progress().BricksInStock = stock;
+        EXPECT_EQ(Manager().CanCompleteConstruction(), can) << stock << " bricks";
+    }
+    EXPECT_DOUBLE_EQ(Manager().ConstructionBuiltRatio(), 1.0 / 5.0);
+}
+
+} // namespace
+} // namespace qm
