@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace qm {
@@ -9,17 +10,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether two shots differ inside a rectangle.
+// Whether two shots differ inside a rectangle by more than the sky's drift: the light of the hour
+// and the clouds behind the half-clear plates change a little from frame to frame, a brick set or
+// a digit changed a lot.
 bool Differ(const test::Picture& a, const test::Picture& b, unsigned left, unsigned top, unsigned right,
             unsigned bottom) {
+    constexpr int Drift = 48;
+    int changed = 0;
     for (unsigned y = top; y < bottom; ++y) {
         for (unsigned x = left; x < right; ++x) {
-            if (a.Rgb(x, y) != b.Rgb(x, y)) {
-                return true;
+            const uint32_t p = a.Rgb(x, y);
+            const uint32_t q = b.Rgb(x, y);
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) >
+                    Drift) {
+                    ++changed;
+                    break;
+                }
             }
         }
     }
-    return false;
+    return changed > 10;
 }
 
 // The construction scene, dragged by hand: a brick let go over the sky or over a cell that is not

@@ -69,9 +69,13 @@ void DrawIceArt(TArtContext& context);
 void DrawIconArt(TArtContext& context);
 // The secret challenge's announcement: the glow of its burst and its banner.
 void DrawSecretLevelArt(TArtContext& context);
-// The play screen around the board: the coast behind it, side panel, board frame, counter
-// plates, round buttons, announcement banners and the sky's passers-by.
+// The play screen around the board: side panel, board frame, counter plates, round buttons,
+// announcement banners and the sky's passers-by.
 void DrawGameScreenArt(TArtContext& context);
+// The sky behind the screens and the land under it: the sky and land palettes of the day, stars,
+// sun, moon and clouds, and per level its coast for the play and the construction screens and
+// the workers' cabins.
+void DrawSkyArt(TArtContext& context);
 // The board's changes between sublevels and the flight to the monument: the stars of a burst
 // colour cell and the streaks of the camera's flight.
 void DrawTransformationArt(TArtContext& context);
@@ -81,6 +85,9 @@ void DrawMonumentArt(TArtContext& context, const fs::path& sourceData);
 // Around the monuments: scaffolding for each cell size, the rubbish heap, the small workers and the
 // sparkles and rolling bricks of a monument's completion.
 void DrawSiteArt(TArtContext& context, const fs::path& sourceData);
+// The cast of the work zone below the board, a frame strip per motion of each character under
+// "workzone/<character>/".
+void DrawCharacterArt(TArtContext& context);
 
 // The construction screen's own pictures: the pile's brick, the glow over an open cell for each
 // cell size, the star of a small-bonus cell, the dust of a set brick, the panel and its buttons,

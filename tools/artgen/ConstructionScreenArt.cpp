@@ -16,7 +16,7 @@ namespace artgen {
 namespace {
 
 template <typename TDraw>
-void Picture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
+void ScreenPicture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
     cairo_surface_t* surface = NewSurface(width, height);
     cairo_t* cr = cairo_create(surface);
     draw(cr);
@@ -73,7 +73,7 @@ void Block(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void PileBrick(TArtContext& context) {
-    Picture(context, Folder + "PileBrick.png", PileBrickSize, PileBrickSize, [](cairo_t* cr) {
+    ScreenPicture(context, Folder + "PileBrick.png", PileBrickSize, PileBrickSize, [](cairo_t* cr) {
         // A brick seen from the front, a little wider than high, standing on the pile's rows.
         Block(cr, 4, 12, 60, 46);
         // A mortar line across its middle, so it reads as a building block.
@@ -92,7 +92,7 @@ void AllowedCells(TArtContext& context) {
     for (int size : CellSizes) {
         const std::string name =
             Folder + "AllowedCell" + std::to_string(size) + "X" + std::to_string(size) + ".png";
-        Picture(context, name, size, size, [size](cairo_t* cr) {
+        ScreenPicture(context, name, size, size, [size](cairo_t* cr) {
             const double s = size;
             cairo_pattern_t* glow = cairo_pattern_create_radial(s / 2, s / 2, 1, s / 2, s / 2, s * 0.75);
             AddStop(glow, 0.0, palette::SeaGlass, 0.15);
@@ -137,7 +137,7 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 // The small-bonus cell's mark: a brass star in a soft halo.
 void CellStar(TArtContext& context) {
-    Picture(context, "gfx/stuff/CS_Star.png", 24, 24, [](cairo_t* cr) {
+    ScreenPicture(context, "gfx/stuff/CS_Star.png", 24, 24, [](cairo_t* cr) {
         cairo_pattern_t* halo = cairo_pattern_create_radial(12, 12, 2, 12, 12, 12);
         AddStop(halo, 0.0, palette::BrassLight, 0.7);
         AddStop(halo, 1.0, palette::BrassLight, 0.0);
@@ -162,7 +162,7 @@ void CellStar(TArtContext& context) {
 // A puff of sandstone dust that billows out and thins over eight frames.
 void Dust(TArtContext& context) {
     const std::string name = "gfx/stuff/Dust." + std::to_string(DustFrames) + ".png";
-    Picture(context, name, DustSize * DustFrames, DustSize, [](cairo_t* cr) {
+    ScreenPicture(context, name, DustSize * DustFrames, DustSize, [](cairo_t* cr) {
         const double lobes[][3] = {{-0.5, 0.2, 0.55},  {0.45, 0.25, 0.5},  {0.0, -0.35, 0.6},
                                    {-0.3, -0.2, 0.45}, {0.35, -0.15, 0.4}, {0.0, 0.3, 0.5}};
         for (int frame = 0; frame < DustFrames; ++frame) {
@@ -191,7 +191,7 @@ void Dust(TArtContext& context) {
 
 // A carved band of sandstone along the foot of the screen, rimmed with brass above.
 void Panel(TArtContext& context) {
-    Picture(context, Folder + "Panel.png", 800, 72, [](cairo_t* cr) {
+    ScreenPicture(context, Folder + "Panel.png", 800, 72, [](cairo_t* cr) {
         cairo_pattern_t* stone = VerticalGradient(6, 72, palette::SandLight, palette::SandDark);
         cairo_rectangle(cr, 0, 6, 800, 66);
         cairo_set_source(cr, stone);
@@ -221,7 +221,7 @@ void Panel(TArtContext& context) {
 
 // The pile's place: a timber pallet on the ground in a faint shade, where the bricks stack up.
 void PileTray(TArtContext& context) {
-    Picture(context, Folder + "PileTray.png", 180, 330, [](cairo_t* cr) {
+    ScreenPicture(context, Folder + "PileTray.png", 180, 330, [](cairo_t* cr) {
         RoundedRect(cr, 4, 4, 172, 322, 12);
         SetColor(cr, palette::Night, 0.22);
         cairo_fill(cr);
@@ -242,7 +242,7 @@ void PileTray(TArtContext& context) {
 
 // The plate of the brick counter: a recess in brass.
 void CounterPlate(TArtContext& context) {
-    Picture(context, Folder + "CounterPlate.png", 120, 40, [](cairo_t* cr) {
+    ScreenPicture(context, Folder + "CounterPlate.png", 120, 40, [](cairo_t* cr) {
         RoundedRect(cr, 1 + ShadowOffsetX, 1 + ShadowOffsetY, 118, 38, 8);
         SetColor(cr, palette::Ink, ShadowAlpha);
         cairo_fill(cr);
@@ -275,7 +275,7 @@ void Buttons(TArtContext& context) {
         {"ButtonDisabled", Rgb(0x8A, 0x8F, 0x8C), Rgb(0x5E, 0x63, 0x62), 0.0},
     };
     for (const TState& state : states) {
-        Picture(context, Folder + state.Name + ".png", 60, 48, [&state](cairo_t* cr) {
+        ScreenPicture(context, Folder + state.Name + ".png", 60, 48, [&state](cairo_t* cr) {
             const double p = state.Press;
             if (p == 0.0) {
                 RoundedRect(cr, 2 + ShadowOffsetX * 1.5, 2 + ShadowOffsetY * 1.5, 56, 43, 8);
@@ -306,7 +306,7 @@ void Buttons(TArtContext& context) {
 
 // The ribbon over the finished monument: parchment between brass edges, with notched ends.
 void FinalRibbon(TArtContext& context) {
-    Picture(context, Folder + "FinalRibbon.png", 400, 64, [](cairo_t* cr) {
+    ScreenPicture(context, Folder + "FinalRibbon.png", 400, 64, [](cairo_t* cr) {
         auto path = [cr](double dx, double dy) {
             cairo_move_to(cr, 4 + dx, 8 + dy);
             cairo_line_to(cr, 396 + dx, 8 + dy);

@@ -1,6 +1,7 @@
-// The play screen around the board: the coast behind it, the carved side panel, the brass frame
-// of the board, the plates under the score and brick counters, the round buttons of the panel,
-// the banners of its short announcements and the gull and sail that cross the sky.
+// The play screen around the board (the coast behind it is each level's own, in SkyArt): the
+// carved side panel, the brass frame of the board, the plates under the score and brick
+// counters, the round buttons of the panel, the banners of its short announcements and the gull
+// and sail that cross the sky.
 
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
@@ -82,97 +83,6 @@ void Recess(cairo_t* cr, double x, double y, double w, double h, double r, doubl
     cairo_set_line_width(cr, 1.0);
     SetColor(cr, White, 0.35);
     cairo_stroke(cr);
-}
-
-void Background(TArtContext& context) {
-    const int width = 800;
-    const int height = 600;
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    // A wide evening sky over the Quill Coast.
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 380);
-    AddStop(sky, 0.0, {0.23, 0.42, 0.62});
-    AddStop(sky, 0.6, {0.62, 0.76, 0.84});
-    AddStop(sky, 1.0, {0.98, 0.86, 0.66});
-    cairo_rectangle(cr, 0, 0, width, 380);
-    cairo_set_source(cr, sky);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sky);
-    // The sun low over the sea, with its glow.
-    cairo_pattern_t* glow = cairo_pattern_create_radial(620, 330, 10, 620, 330, 220);
-    AddStop(glow, 0.0, {1.0, 0.95, 0.75}, 0.9);
-    AddStop(glow, 1.0, {1.0, 0.85, 0.6}, 0.0);
-    cairo_rectangle(cr, 0, 0, width, 380);
-    cairo_set_source(cr, glow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-    // Soft clouds in layers.
-    const double clouds[][3] = {{120, 90, 60},  {190, 80, 45},  {520, 60, 55}, {600, 70, 40},
-                                {360, 150, 35}, {420, 145, 45}, {700, 170, 30}};
-    for (const auto& c : clouds) {
-        cairo_save(cr);
-        cairo_translate(cr, c[0], c[1]);
-        cairo_scale(cr, 2.2, 0.7);
-        cairo_arc(cr, 0, 0, c[2] / 2, 0, 2 * Pi);
-        cairo_restore(cr);
-        SetColor(cr, White, 0.35);
-        cairo_fill(cr);
-    }
-    // The sea, darker towards the shore, with the sun's path on it.
-    cairo_pattern_t* sea = VerticalGradient(380, 470, {0.36, 0.62, 0.66}, palette::TealDark);
-    cairo_rectangle(cr, 0, 380, width, 120);
-    cairo_set_source(cr, sea);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sea);
-    for (int i = 0; i < 14; ++i) {
-        const double y = 384 + i * 6.5;
-        const double half = 60 - i * 2.5;
-        cairo_rectangle(cr, 620 - half, y, 2 * half, 1.5);
-    }
-    SetColor(cr, {1.0, 0.93, 0.72}, 0.55);
-    cairo_fill(cr);
-    // Terraced cliffs on the left, a far headland on the right.
-    cairo_move_to(cr, 0, 250);
-    cairo_line_to(cr, 70, 250);
-    cairo_line_to(cr, 80, 290);
-    cairo_line_to(cr, 150, 290);
-    cairo_line_to(cr, 165, 330);
-    cairo_line_to(cr, 240, 335);
-    cairo_line_to(cr, 270, 390);
-    cairo_line_to(cr, 320, 420);
-    cairo_line_to(cr, 0, 420);
-    cairo_close_path(cr);
-    cairo_pattern_t* cliff = VerticalGradient(250, 420, palette::SandDark, {0.48, 0.36, 0.24});
-    cairo_set_source(cr, cliff);
-    cairo_fill(cr);
-    cairo_pattern_destroy(cliff);
-    cairo_move_to(cr, 640, 380);
-    cairo_curve_to(cr, 700, 350, 760, 345, 800, 350);
-    cairo_line_to(cr, 800, 380);
-    cairo_close_path(cr);
-    SetColor(cr, {0.42, 0.52, 0.6}, 0.8);
-    cairo_fill(cr);
-    // The shore and the ground the bricks land on.
-    cairo_pattern_t* ground = VerticalGradient(470, 600, {0.78, 0.66, 0.46}, {0.45, 0.34, 0.22});
-    cairo_move_to(cr, 0, 480);
-    cairo_curve_to(cr, 200, 462, 520, 470, 800, 458);
-    cairo_line_to(cr, 800, 600);
-    cairo_line_to(cr, 0, 600);
-    cairo_close_path(cr);
-    cairo_set_source(cr, ground);
-    cairo_fill(cr);
-    cairo_pattern_destroy(ground);
-    unsigned state = 91;
-    for (int i = 0; i < 900; ++i) {
-        state = state * 1103515245u + 12345u;
-        const double px = (state >> 8) % 800;
-        state = state * 1103515245u + 12345u;
-        const double py = 475 + (state >> 8) % 125;
-        cairo_rectangle(cr, px, py, 1.5, 1.5);
-    }
-    SetColor(cr, palette::Ink, 0.12);
-    cairo_fill(cr);
-    Save(context, "Background", surface, cr);
 }
 
 void SidePanel(TArtContext& context) {
@@ -451,7 +361,6 @@ void SkyPassers(TArtContext& context) {
 
 void DrawGameScreenArt(TArtContext& context) {
     cairo_font_face_t* bold = LoadFace(context, "DejaVuSans-Bold.ttf", "the play screen's banners");
-    Background(context);
     SidePanel(context);
     FieldFrame(context);
     ValuePlate(context);

@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
     DrawIconArt(context);
     DrawSecretLevelArt(context);
     DrawGameScreenArt(context);
+    DrawSkyArt(context);
     DrawTransformationArt(context);
     DrawConstructionScreenArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
+    DrawCharacterArt(context);
     WriteFontFile(context, argv[1]);
     return 0;
 }

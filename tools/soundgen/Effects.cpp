@@ -337,7 +337,7 @@ TBuffer ExplosionGrowth() {
 TBuffer ExplosionZap() {
     TBuffer out = Oscillator(TWave::Saw, {3000, 200, 0.35, true}, 0.4) * Envelope(0.001, 0.05, 0.3, 0.4);
     out = Filter(out, TFilter::LowPass, Fixed(5000), 0.8);
-    MixAt(out, NoiseBurst(322, TFilter::HighPass, Fixed(3000), 0.2, 0.4), 0, 0.6);
+    MixAt(out, NoiseBurst(322, TFilter::BandPass, Fixed(3600), 0.2, 0.4), 0, 0.6);
     MixAt(out, Thump(140, 50, 0.4), 0.02, 0.6);
     return WithRoom(out, 0.25, 0.5, 0.5);
 }
@@ -553,6 +553,33 @@ TBuffer Thug() {
     return WithRoom(out, 0.2, 0.5, 0.4);
 }
 
+// A worker's step on the packed sand of the site: a soft, short scuff.
+TBuffer Footstep() {
+    TBuffer out = NoiseBurst(480, TFilter::BandPass, {900, 400, 0.06, true}, 0.06, 0.08);
+    MixAt(out, Thump(140, 80, 0.06), 0, 0.4);
+    return out;
+}
+
+// A brick set down on the stack at the warehouse: a dull knock and a grit of sand.
+TBuffer BrickSetDown() {
+    TBuffer out = Thump(190, 120, 0.12);
+    MixAt(out, NoiseBurst(481, TFilter::BandPass, Fixed(2200), 0.03, 0.05), 0, 0.5);
+    MixAt(out, NoiseBurst(482, TFilter::BandPass, Fixed(3600), 0.02, 0.08), 0.04, 0.2);
+    return WithRoom(out, 0.15, 0.5, 0.2);
+}
+
+// A stone block grinding over the platform's edge and down to the ground.
+TBuffer StoneSlide() {
+    TBuffer out = NoiseBurst(483, TFilter::LowPass, {1400, 350, 0.55, true}, 0.55, 0.6);
+    TNoise noise(484);
+    for (int i = 0; i < 7; ++i) {
+        MixAt(out, NoiseBurst(485 + i, TFilter::BandPass, Fixed(noise.Range(600, 1800)), 0.02, 0.05),
+              noise.Range(0, 0.5), 0.3);
+    }
+    MixAt(out, Thump(90, 45, 0.3), 0.5, 0.5);
+    return WithRoom(out, 0.2, 0.5, 0.3);
+}
+
 // The monument stands complete.
 TBuffer MarvaneBuild() {
     TBuffer out = NoiseBurst(470, TFilter::LowPass, {150, 600, 1.2, true}, 1.2, 1.5);
@@ -632,6 +659,9 @@ std::vector<TEffect> MakeCatalogue() {
         {"CameraFlyingVisitOut", "CameraFlyingVisitOut.wav", [] { return CameraFlying(false); }, Normal},
         {"BonusReceiveOnConstruction", "BonusReceiveOnConstruction.wav", BonusReceiveOnConstruction, Normal},
         {"Thug", "Thug.wav", Thug, Normal},
+        {"Footstep", "Footstep.wav", Footstep, Whisper},
+        {"BrickSetDown", "BrickSetDown.wav", BrickSetDown, Quiet},
+        {"StoneSlide", "StoneSlide.wav", StoneSlide, Quiet},
         {"MarvaneBuild", "MarvaneBuild.wav", MarvaneBuild, Loud},
         {"InsertBlockInConstruction", "InsertBlockInConstruction.wav", InsertBlockInConstruction, Normal},
         {"MedalAwarded", "MedalAwarded.wav", MedalAwarded, Loud},

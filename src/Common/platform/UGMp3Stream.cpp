@@ -8,19 +8,17 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace qm {
 
 namespace {
 
-// The names differ from those of the Ogg stream's unit, with which this one may share a unity batch.
+// The names differ from those of the other streams' units, with which this one may share a unity batch.
 constexpr int EngineFrameBytes = AudioChannels * static_cast<int>(sizeof(int16_t));
 // Bytes decoded in one window, as many as the mixer decodes at a time when it decodes a file
 // whole, so that both hand the converter the same pieces. The rates of MPEG audio are 8000 Hz at
 // the least, so a window never converts to more than about 11,000 frames.
-constexpr size_t WindowBytes = 4096;
+constexpr size_t DecodeWindowBytes = 4096;
 // Reads that give nothing, one after another, before a decoder is taken to have ended.
 constexpr int MaxEmptyWindows = 64;
 
@@ -53,15 +51,8 @@ void TGMp3Stream::TGDeleteDecoder::operator()(mpg123_handle_struct* decoder) con
     mpg123_delete(decoder);
 }
 
-void TGMp3Stream::TGFreeConverter::operator()(_SDL_AudioStream* converter) const {
-    SDL_FreeAudioStream(converter);
-}
-
 TGMp3Stream::TGMp3Stream(const std::filesystem::path& file, const std::string& name)
-    : FName(name), FFile(std::fopen(file.c_str(), "rb")) {
-    if (!FFile) {
-        Refuse(Format("cannot open: %s", std::strerror(errno)));
-    }
+    : TGConvertingStream(file, name, "TGMp3Stream") {
     // Sets up the decoder's tables once for the process (a call that older versions need).
     static const int ready = mpg123_init();
     int error = ready;
@@ -78,7 +69,7 @@ TGMp3Stream::TGMp3Stream(const std::filesystem::path& file, const std::string& n
     AskForFileLayout(decoder);
     // The file is closed by the stream, not by the decoder.
     mpg123_replace_reader_handle(decoder, ReadFromFile, SeekInFile, nullptr);
-    error = mpg123_open_handle(decoder, FFile.get());
+    error = mpg123_open_handle(decoder, File());
     if (error != MPG123_OK) {
         Refuse(Format("cannot be read: %s", mpg123_strerror(decoder)));
     }
@@ -95,10 +86,6 @@ TGMp3Stream::TGMp3Stream(const std::filesystem::path& file, const std::string& n
 
 TGMp3Stream::~TGMp3Stream() = default;
 
-void TGMp3Stream::Refuse(const std::string& what) const {
-    throw EGError("TGMp3Stream", Format("\"%s\": %s", FName.c_str(), what.c_str()));
-}
-
 bool TGMp3Stream::StartLayout() {
     long rate = 0;
     int channels = 0;
@@ -107,31 +94,19 @@ bool TGMp3Stream::StartLayout() {
         FWhyNot = Format("not an MPEG audio file: %s", mpg123_strerror(FDecoder.get()));
         return false;
     }
-    // The converter of the mixer: signed 16-bit samples of the file's layout to the engine's.
-    _SDL_AudioStream* converter =
-        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate), AUDIO_S16SYS,
-                           AudioChannels, AudioRate);
-    if (encoding != MPG123_ENC_SIGNED_16 || !converter) {
-        SDL_FreeAudioStream(converter);
-        FWhyNot = Format("%d channels at %ld Hz cannot be converted: %s", channels, rate, SDL_GetError());
+    if (encoding != MPG123_ENC_SIGNED_16) {
+        FWhyNot =
+            Format("%d channels at %ld Hz in encoding %d cannot be converted", channels, rate, encoding);
         return false;
     }
-    FConverter.reset(converter);
-    FChannels = channels;
-    FRate = rate;
-    return true;
-}
-
-size_t TGMp3Stream::BufferedBytes() const {
-    const int converted = SDL_AudioStreamAvailable(FConverter.get());
-    return FWindow.capacity() + static_cast<size_t>(std::max(converted, 0));
+    return StartConverter(channels, rate);
 }
 
 bool TGMp3Stream::DecodeWindow() {
-    FWindow.resize(WindowBytes);
+    FWindow.resize(DecodeWindowBytes);
     size_t bytes = 0;
     const int result = mpg123_read(FDecoder.get(), FWindow.data(), FWindow.size(), &bytes);
-    if (bytes > 0 && SDL_AudioStreamPut(FConverter.get(), FWindow.data(), static_cast<int>(bytes)) != 0) {
+    if (bytes > 0 && !Convert(FWindow.data(), bytes)) {
         return false;
     }
     FEmptyWindows = bytes > 0 ? 0 : FEmptyWindows + 1;
@@ -139,7 +114,7 @@ bool TGMp3Stream::DecodeWindow() {
     if (!goesOn || FEmptyWindows >= MaxEmptyWindows) {
         // The end of the file, or damage the decoder cannot get past: the sound ends here, as it
         // does for the mixer.
-        SDL_AudioStreamFlush(FConverter.get());
+        FlushConverter();
         return false;
     }
     if (result == MPG123_NEW_FORMAT) {
@@ -149,7 +124,7 @@ bool TGMp3Stream::DecodeWindow() {
         mpg123_getformat(FDecoder.get(), &rate, &channels, &encoding);
         if (rate != FRate || channels != FChannels) {
             // Joined files may change their layout: what the old layout left plays out first.
-            SDL_AudioStreamFlush(FConverter.get());
+            FlushConverter();
             FLayoutChanged = true;
         }
     }
@@ -157,7 +132,7 @@ bool TGMp3Stream::DecodeWindow() {
 }
 
 bool TGMp3Stream::Fill() {
-    while (SDL_AudioStreamAvailable(FConverter.get()) < EngineFrameBytes) {
+    while (ConvertedBytes() < EngineFrameBytes) {
         if (FDecoded) {
             return false;
         }
@@ -169,22 +144,6 @@ bool TGMp3Stream::Fill() {
         }
     }
     return true;
-}
-
-int64_t TGMp3Stream::Read(int16_t* out, int64_t frames) {
-    int64_t done = 0;
-    while (done < frames && Fill()) {
-        const int64_t available = SDL_AudioStreamAvailable(FConverter.get()) / EngineFrameBytes;
-        const int64_t count = std::min(available, frames - done);
-        const int got = SDL_AudioStreamGet(FConverter.get(), out + done * AudioChannels,
-                                           static_cast<int>(count * EngineFrameBytes));
-        if (got <= 0) {
-            break;
-        }
-        done += got / EngineFrameBytes;
-    }
-    FPosition += done;
-    return done;
 }
 
 bool TGMp3Stream::Seek(int64_t frame) {
@@ -202,12 +161,10 @@ bool TGMp3Stream::Seek(int64_t frame) {
         }
         return false;
     }
-    SDL_AudioStreamClear(FConverter.get());
+    RestartAt(frame);
     // The layout of the place moved to is the decoder's from now on.
     FLayoutChanged = true;
-    FDecoded = false;
     FEmptyWindows = 0;
-    FPosition = frame;
     return true;
 }
 

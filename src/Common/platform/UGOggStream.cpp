@@ -7,8 +7,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace qm {
 
@@ -24,6 +22,8 @@ constexpr int WindowFrames = 1024;
 constexpr long SlowRate = 8000;
 // SDL converts rates up to this one; a file that claims more is damaged.
 constexpr long MaxRate = 384000;
+// The decoder writes samples in the byte order of this machine, as the converter reads them.
+constexpr int HostIsBigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
 
 size_t ReadFile(void* into, size_t size, size_t count, void* file) {
     return std::fread(into, size, count, static_cast<std::FILE*>(file));
@@ -46,23 +46,15 @@ int FramesAWindow(long rate) {
 
 } // namespace
 
-void TGOggStream::TGFreeConverter::operator()(_SDL_AudioStream* converter) const {
-    SDL_FreeAudioStream(converter);
-}
-
 TGOggStream::TGOggStream(const std::filesystem::path& file, const std::string& name)
-    : FName(name), FFile(std::fopen(file.c_str(), "rb")) {
-    if (!FFile) {
-        throw EGError("TGOggStream", Format("\"%s\": cannot open: %s", name.c_str(), std::strerror(errno)));
-    }
-    const int opened = ov_open_callbacks(FFile.get(), &FVorbis, nullptr, 0, FileCallbacks);
+    : TGConvertingStream(file, name, "TGOggStream") {
+    const int opened = ov_open_callbacks(File(), &FVorbis, nullptr, 0, FileCallbacks);
     if (opened != 0) {
-        throw EGError("TGOggStream",
-                      Format("\"%s\": not an Ogg Vorbis file (error %d)", name.c_str(), opened));
+        Refuse(Format("not an Ogg Vorbis file (error %d)", opened));
     }
     try {
         if (!StartSection()) {
-            throw EGError("TGOggStream", Format("\"%s\": %s", name.c_str(), FWhyNot.c_str()));
+            Refuse(FWhyNot);
         }
         const ogg_int64_t total = ov_pcm_total(&FVorbis, -1);
         FInputFrames = total > 0 ? total : 0;
@@ -83,28 +75,14 @@ bool TGOggStream::StartSection() {
         FWhyNot = "a section has no channels or a rate out of range";
         return false;
     }
-    FChannels = info->channels;
-    FRate = info->rate;
-    // The converter of the mixer: signed 16-bit samples of the file's layout to the engine's.
-    FConverter.reset(SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(std::min(FChannels, 255)),
-                                        static_cast<int>(FRate), AUDIO_S16SYS, AudioChannels, AudioRate));
-    if (!FConverter) {
-        FWhyNot = Format("%d channels at %ld Hz cannot be converted: %s", FChannels, FRate, SDL_GetError());
-        return false;
-    }
-    return true;
-}
-
-size_t TGOggStream::BufferedBytes() const {
-    const int converted = FConverter ? SDL_AudioStreamAvailable(FConverter.get()) : 0;
-    return FWindow.capacity() + static_cast<size_t>(std::max(converted, 0));
+    return StartConverter(info->channels, info->rate);
 }
 
 bool TGOggStream::DecodeWindow() {
     FWindow.resize(static_cast<size_t>(FramesAWindow(FRate)) * FChannels * BytesPerSample);
     int section = FSection;
-    const long bytes =
-        ov_read(&FVorbis, FWindow.data(), static_cast<int>(FWindow.size()), 0, BytesPerSample, 1, &section);
+    const long bytes = ov_read(&FVorbis, FWindow.data(), static_cast<int>(FWindow.size()), HostIsBigEndian,
+                               BytesPerSample, 1, &section);
     if (bytes < 0) {
         // Damage in the middle of the file: the sound ends here, as it does for the mixer.
         return false;
@@ -114,42 +92,29 @@ bool TGOggStream::DecodeWindow() {
         // A chained file may change its layout from one section to the next.
         const vorbis_info* info = ov_info(&FVorbis, -1);
         if (!info || info->channels != FChannels || info->rate != FRate) {
-            SDL_AudioStreamFlush(FConverter.get());
+            FlushConverter();
             if (!StartSection()) {
                 return false;
             }
         }
     }
     if (bytes == 0) {
-        SDL_AudioStreamFlush(FConverter.get());
+        FlushConverter();
         return false;
     }
-    return SDL_AudioStreamPut(FConverter.get(), FWindow.data(), static_cast<int>(bytes)) == 0;
+    return Convert(FWindow.data(), static_cast<size_t>(bytes));
 }
 
-int64_t TGOggStream::Read(int16_t* out, int64_t frames) {
-    int64_t done = 0;
-    while (done < frames) {
-        const int available = SDL_AudioStreamAvailable(FConverter.get()) / OutputFrameBytes;
-        if (available > 0) {
-            const int64_t count = std::min<int64_t>(available, frames - done);
-            const int got = SDL_AudioStreamGet(FConverter.get(), out + done * AudioChannels,
-                                               static_cast<int>(count * OutputFrameBytes));
-            if (got <= 0) {
-                break;
-            }
-            done += got / OutputFrameBytes;
-            continue;
+bool TGOggStream::Fill() {
+    while (ConvertedBytes() < OutputFrameBytes) {
+        if (FDecoded) {
+            return false;
         }
-        if (FDecoded || !DecodeWindow()) {
+        if (!DecodeWindow()) {
             FDecoded = true;
-            if (SDL_AudioStreamAvailable(FConverter.get()) < OutputFrameBytes) {
-                break;
-            }
         }
     }
-    FPosition += done;
-    return done;
+    return true;
 }
 
 int64_t TGOggStream::OutputFrames(int64_t inputFrames) const {
@@ -164,11 +129,9 @@ bool TGOggStream::Seek(int64_t frame) {
     if (ov_pcm_seek(&FVorbis, input) != 0) {
         return false;
     }
-    SDL_AudioStreamClear(FConverter.get());
+    RestartAt(frame);
     // The next window tells the section it comes from, which may have another layout.
     FSection = -1;
-    FDecoded = false;
-    FPosition = frame;
     return true;
 }
 

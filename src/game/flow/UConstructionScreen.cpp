@@ -37,7 +37,6 @@ constexpr const char* CellStarSequence = "stuff/CS_Star";
 constexpr const char* DustSequence = "stuff/Dust";
 constexpr const char* StarSequence = "stuff/Star";
 constexpr const char* BlurSequence = "stuff/Blur";
-constexpr const char* BigBackgroundName = "/BigBackground";
 constexpr const char* PopupSound = "Special2Appear";
 constexpr const char* MedalSound = "MedalAwarded";
 constexpr const char* FinalAnimotionName = "PhanFar";
@@ -71,10 +70,6 @@ TGMotionSeg& AddMotion(TGActiveChannel& channel, double length, TKeys x, TKeys y
     AddKeys(motion.Alpha, alpha);
     AddKeys(motion.Angle, angle);
     return motion;
-}
-
-std::string TwoDigits(int value) {
-    return Format("%02d", value);
 }
 
 template <class T> T& As(TGWidget& widget) {
@@ -458,13 +453,14 @@ void TConstructionScreen::DrawMonument() {
     Named("ContinueBtn").X = bonusButton.IsVisible() ? ContinueXBesideBonus : ContinueXAlone;
     manager.UpdateMusic();
 
-    // The sky, the sun, the moon and the clouds come from the background scene behind this.
+    // The sky of the hour, the sun, the moon and the clouds behind the level's land.
+    TBackground& background = manager.Background();
+    background.UpdateTint();
+    background.DrawSky();
+    background.DrawSunAndMoon();
+    background.DrawClouds();
+    background.DrawBigBack();
     const uint32_t tint = manager.SceneTint();
-    const std::string backdrop = "levels/BigBackMarvanes/" + TwoDigits(progress.Level) + BigBackgroundName;
-    TGResManager& resources = *AppData().ResManager;
-    if (resources.HasSeq(backdrop)) {
-        resources.GetSeq(backdrop).GetSprite(0).DrawAt(0xFF000000u | tint, bmDefault, 0, 0);
-    }
     PGXMLNode level = manager.CurrentLevelConfig();
     const int x = level ? level->GetIntDef("BigConstructionX", 0) : 0;
     const int y = level ? level->GetIntDef("BigConstructionY", 0) : 0;

@@ -10,12 +10,14 @@
 #include "UGGraphicsDevice.h"
 #include "UGRandom.h"
 #include "UGResManager.h"
+#include "UGSprite.h"
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameData.h"
 #include "UParticleSystem.h"
 #include "USecretMapStates.h"
 #include "USpecials.h"
+#include "UWorkZoneHost.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +90,12 @@ public:
         }
     }
     void SpawnBricksFromCell(TCell& cell) override { FManager.SpawnBricksFromCell(cell); }
-    void BoxCollected(int /*x*/, int /*y*/, bool /*secondKind*/) override { FManager.Player().BoxCounted(); }
+    void BoxCollected(int x, int y, bool secondKind) override {
+        FManager.Player().BoxCounted();
+        if (FManager.ScreenState != TScreenState::Puzzle) {
+            FManager.FWorkZone->DropStone(secondKind, x, y);
+        }
+    }
     void ElementStartsFalling(TSimpleElement& element) override {
         if (FManager.FQueue) {
             auto* wait = FManager.FQueue->FindExact<TWaitState>();
@@ -138,6 +145,41 @@ private:
 
 // ---- TGameManager ----
 
+// The work zone's view of the game: the bricks' services, the configuration, the sublevel, the
+// player's speed-up and the bonus bar that delivered bricks charge.
+class TGameManager::TManagerWorkZoneHost : public IWorkZoneHost {
+public:
+    explicit TManagerWorkZoneHost(TGameManager& manager) : FManager(manager) {}
+
+    IBarHost& BrickHost() override { return FManager; }
+    PGXMLNode GameConfig() const override { return FManager.FData.GameConfig; }
+    PGXMLNode CurrentSublevel() const override { return FManager.SubLevelNode(); }
+    bool WorkersSpedUp() const override { return FManager.Player().HasSmallBonus(WorkerSpeedUpBonus); }
+    // A delivered brick is the player's and charges the bonus bar.
+    void BrickDelivered() override {
+        FManager.Player().BrickCollected();
+        FManager.FBonusBar->Add(FManager.Player().BonusBarIncForBrick());
+    }
+    void SetInputEnabled(bool enabled) override {
+        if (auto* widgets = dynamic_cast<TGWidgetManager*>(FManager.FData.WidgetManager.get())) {
+            widgets->InputEnabled = enabled;
+        }
+    }
+    TFrameSize FrameSize(const std::string& seq, int frame) override {
+        TGSequence* sequence = FManager.FindSequence(seq);
+        if (!sequence || frame < 0 || frame >= sequence->Count()) {
+            return {};
+        }
+        const TGSprite& sprite = sequence->GetSprite(frame);
+        return {sprite.Width(), sprite.Height()};
+    }
+
+private:
+    // The saved number of the small bonus that doubles the workers' pace.
+    static constexpr int32_t WorkerSpeedUpBonus = 9;
+    TGameManager& FManager;
+};
+
 TGameManager::TGameManager(TGameData& data)
     : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data),
       FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
@@ -149,8 +191,11 @@ TGameManager::TGameManager(TGameData& data)
     FSCLTimeBar = std::make_unique<TSCLTimeBar>(0.0);
     RecreateBars();
     RecreateConstruction();
-    FBackground = std::make_unique<TBackground>();
-    FWorkZone = std::make_unique<TWorkZone>(static_cast<IBarHost&>(*this));
+    FBackgroundHost = std::make_unique<TBackgroundHost>(data, [this] { return Progress().Level; });
+    FBackground =
+        std::make_unique<TBackground>(*FBackgroundHost, data.ResManager.get(), *data.InterfaceClock);
+    FWorkZoneHost = std::make_unique<TManagerWorkZoneHost>(*this);
+    FWorkZone = std::make_unique<TWorkZone>(*FWorkZoneHost);
     FSecretMaps = std::make_unique<TCampaignSecretMaps>(*this);
     FTipManager = std::make_unique<TTipManager>();
     RefreshBackground();
@@ -254,13 +299,10 @@ void TGameManager::SpawnBricksFromCell(TCell& cell) {
     ReleaseBricks(count, corner.X + Env().CellWidth / 2, corner.Y + Env().CellHeight / 2);
 }
 
-// Until the workers exist, every brick thrown is delivered: it counts for the player and
-// charges the bonus bar at once.
+// The bricks count for the player when a worker brings them to the warehouse.
 void TGameManager::ReleaseBricks(int count, int x, int y) {
-    FWorkZone->LaunchBricks(count, x, y);
     for (int i = 0; i < count; ++i) {
-        Player().BrickCollected();
-        FBonusBar->Add(Player().BonusBarIncForBrick());
+        FWorkZone->LaunchBrick(x, y);
     }
 }
 
@@ -571,9 +613,8 @@ int TGameManager::PlayerSubLevel() const {
     return Progress().SubLevel;
 }
 
-// The background scene will give the colour of the hour; until it does, the day is white.
 uint32_t TGameManager::SceneTint() const {
-    return 0xFFFFFFu;
+    return FBackground->Tint() & 0x00FFFFFFu;
 }
 
 double TGameManager::ConstructionProgress() const {
@@ -625,7 +666,7 @@ bool TGameManager::ScreenAnimationDone(const std::string& name) const {
 }
 
 void TGameManager::WorkZoneSublevelEnded(bool won) {
-    FWorkZone->SublevelEnded(won);
+    FWorkZone->EndSublevel(won);
 }
 
 // One planted column to a column, as the bonus that plants them allows.

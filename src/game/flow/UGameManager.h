@@ -13,6 +13,7 @@
 // UGameManager.cpp.
 
 #include "UBackground.h"
+#include "UBackgroundHost.h"
 #include "UBars.h"
 #include "UConstruction.h"
 #include "UConstructionHost.h"
@@ -349,6 +350,8 @@ public:
 private:
     class TManagerPlayHost;
     friend class TManagerPlayHost;
+    class TManagerWorkZoneHost;
+    friend class TManagerWorkZoneHost;
 
     void Show(TScreenState state, const std::string& screenName, const std::string& resourceSetName,
               bool refreshBackground);
@@ -364,6 +367,7 @@ private:
 
     TGameData& FData;
     std::unique_ptr<TManagerPlayHost> FPlayHost;
+    std::unique_ptr<TManagerWorkZoneHost> FWorkZoneHost;
     std::unique_ptr<TField> FField;
     std::unique_ptr<TSecretLevelField> FSecretField;
     std::unique_ptr<TTimeBar> FTimeBar;
@@ -373,6 +377,7 @@ private:
     std::unique_ptr<TBonusBar> FBonusBar;
     TGameConstructionHost FConstructionHost;
     std::unique_ptr<TConstruction> FConstruction;
+    std::unique_ptr<TBackgroundHost> FBackgroundHost;
     std::unique_ptr<TBackground> FBackground;
     std::unique_ptr<TWorkZone> FWorkZone;
     std::unique_ptr<TCampaignSecretMaps> FSecretMaps;

@@ -128,7 +128,7 @@ void TGameManager::ShowPuzzleScreen() {
     FTipManager->HideTip();
     ScreenState = TScreenState::Puzzle;
     if (!FBackground->CloudsShifted()) {
-        FBackground->ShiftClouds(PuzzleCloudShift, 0);
+        FBackground->ShiftClouds(PuzzleCloudShift, 0.0);
     }
     RequestScreen("PuzzleScreen", "PuzzleScreen" + LevelSetSuffix(Progress().Level));
 }
@@ -186,6 +186,8 @@ void TGameManager::SwitchPendingScreen() {
         return;
     }
     FScreenPending = false;
+    // A worker's lock on input ends with the screen that draws him.
+    FWorkZone->ClearInputLock();
     // The switch may request again (a screen that continues at once); that request waits for the
     // next frame.
     const std::string screen = FPendingScreen;

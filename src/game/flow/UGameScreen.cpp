@@ -117,14 +117,24 @@ public:
     }
     void DrawWorkZone() override { FManager.WorkZone().UpdateAndDraw(); }
     void DrawSmallMonument() override { DrawSmallConstruction(FManager); }
-    void SetBricksInFlightHidden(bool hidden) override {
-        FManager.WorkZone().SetBricksInFlightHidden(hidden);
+    void DrawSky() override {
+        TBackground& background = FManager.Background();
+        background.UpdateTint();
+        background.DrawSky();
+        background.DrawSunAndMoon();
     }
-    // The work zone's stand-in has no workers yet to click on or to hold still.
-    void WorkZoneClick(int /*x*/, int /*y*/) override {}
-    void SetWorkZoneFrozen(bool /*frozen*/) override {}
+    void DrawClouds() override { FManager.Background().DrawClouds(); }
+    void DrawBackdrop() override { FManager.Background().DrawBack(); }
+    void DrawCabin(int x, int y, int layer) override { FManager.Background().DrawCabin(x, y, layer); }
+    uint32_t BackgroundTint() const override { return FManager.Background().Tint(); }
+    void DrawWorkZoneForeground() override { FManager.WorkZone().DrawForeground(); }
+    void SetBricksInFlightHidden(bool hidden) override { FManager.WorkZone().ShowFlyingBricks(!hidden); }
+    void WorkZoneClick(int x, int y) override { FManager.WorkZone().ClickAt(x, y); }
+    // The characters stand still with the game clock; a lock on input must not outlast play.
+    void SetWorkZoneFrozen(bool /*frozen*/) override { FManager.WorkZone().ClearInputLock(); }
+    // A work zone never populated (the first game after start) gets its cast too.
     void ScreenBuilt() override {
-        if (FManager.WorkZoneLive) {
+        if (FManager.WorkZoneLive || !FManager.WorkZone().Populated()) {
             FManager.WorkZone().Repopulate();
         }
         FManager.WorkZoneLive = true;
@@ -369,17 +379,18 @@ void TGameScreen::WireEvents() {
             GetHost().ShowMenuScreen();
         }
     };
+    Named("SkyWidget").OnDraw = [this](TGWidget&) { GetHost().DrawSky(); };
+    Named("CloudsWidget").OnDraw = [this](TGWidget&) { GetHost().DrawClouds(); };
     Named("BackgroundWidget").OnDraw = [this](TGWidget&) { DrawBackground(); };
+    Named("BeforeWorkZoneWidget").OnDraw = [this](TGWidget& layer) { DrawCabin(layer, BehindWorkZone); };
     Named("FieldWidget").OnDraw = [this](TGWidget&) { DrawField(); };
     Named("TimeLineWidget").OnDraw = [this](TGWidget&) { DrawTimeLine(); };
     Named("WorkZoneWidget").OnDraw = [this](TGWidget&) { GetHost().DrawWorkZone(); };
     Named("AfterWorkZoneWidget").OnDraw = [this](TGWidget&) { DrawAfterWorkZone(); };
     Named("StateQueueWidget").OnDraw = [this](TGWidget&) { DrawStateQueue(); };
     Named("ConstructionWidget").OnDraw = [this](TGWidget&) { GetHost().DrawSmallMonument(); };
-    // The sky, the clouds and the layers around the work zone come with the background scene;
-    // until then the picture of the coast stands for them. "BrickWidget" only marks where the
-    // bricks fly.
-    for (const char* name : {"SkyWidget", "CloudsWidget", "BeforeWorkZoneWidget", "BrickWidget"}) {
+    // "BrickWidget" only marks where the bricks fly.
+    for (const char* name : {"BrickWidget"}) {
         Named(name);
     }
     TGWidget& tipDialog = Named("TipDialog");
@@ -799,8 +810,14 @@ void TGameScreen::DrawTimeLine() {
     }
 }
 
+void TGameScreen::DrawCabin(const TGWidget& layer, int which) {
+    GetHost().DrawCabin(static_cast<int>(layer.AbsX()), static_cast<int>(layer.AbsY()), which);
+}
+
 void TGameScreen::DrawAfterWorkZone() {
+    DrawCabin(Named("AfterWorkZoneWidget"), InFrontOfWorkZone);
     IGameScreenHost& host = GetHost();
+    host.DrawWorkZoneForeground();
     TBonusBar* bar = host.BonusBar();
     if (bar && host.SelectedBonusKind() != 0) {
         bar->UpdateAndDraw();
@@ -823,10 +840,10 @@ void TGameScreen::DrawStateQueue() {
 }
 
 void TGameScreen::DrawBackground() {
+    GetHost().DrawBackdrop();
     for (TBackAni& back : FBackAnis) {
         if (back.BackgroundColor) {
-            // The background scene's tint of the hour; the coast picture stands in daylight.
-            back.Animotion->GetRoot().Color = 0xFFFFFFFF;
+            back.Animotion->GetRoot().Color = GetHost().BackgroundTint();
         }
         back.Animotion->Draw();
     }
@@ -1236,8 +1253,8 @@ const std::vector<std::string>& GameScreenWidgetNames() {
 
 std::vector<std::string> GameScreenSequenceNames() {
     std::vector<std::string> names;
-    for (const char* picture : {"Background", "SidePanel", "FieldFrame", "ValuePlate", "HurryUp", "NoMoves",
-                                "BonusReady", "ExtraLife", "BonusArrow", "Gull1", "Gull2", "Sail"}) {
+    for (const char* picture : {"SidePanel", "FieldFrame", "ValuePlate", "HurryUp", "NoMoves", "BonusReady",
+                                "ExtraLife", "BonusArrow", "Gull1", "Gull2", "Sail"}) {
         names.push_back(std::string("gamescreen/") + picture);
     }
     for (const char* button : {"Pause", "Exit", "Shuffle"}) {

@@ -89,9 +89,21 @@ public:
     virtual void DrawWorkZone() = 0;
     // The level's monument, small behind the board.
     virtual void DrawSmallMonument() = 0;
+    // What stands in front of the work zone: its master.
+    virtual void DrawWorkZoneForeground() = 0;
     virtual void WorkZoneClick(int x, int y) = 0;
     virtual void SetBricksInFlightHidden(bool hidden) = 0;
     virtual void SetWorkZoneFrozen(bool frozen) = 0;
+    // The background scene: the sky of the hour with its sun and moon, the clouds, the level's
+    // land tinted by the hour, and the workers' cabins through the layers around the work zone
+    // (1 behind it, 2 in front), each at the layer's position. The sky comes first every frame:
+    // it moves the day on.
+    virtual void DrawSky() = 0;
+    virtual void DrawClouds() = 0;
+    virtual void DrawBackdrop() = 0;
+    virtual void DrawCabin(int x, int y, int layer) = 0;
+    // The tint of the hour, which background animations may take.
+    virtual uint32_t BackgroundTint() const = 0;
     // The screen has been built: the work zone's workers are repopulated when they were live
     // already, and are live from now on.
     virtual void ScreenBuilt() = 0;
@@ -152,6 +164,9 @@ public:
     static constexpr double CameraFlightSeconds = 1.0;
     // The play widgets dissolve on the way to the puzzle screen and back.
     static constexpr double PuzzleDissolveSeconds = 0.75;
+    // The workers' cabins: one layer behind the work zone, one in front of it.
+    static constexpr int BehindWorkZone = 1;
+    static constexpr int InFrontOfWorkZone = 2;
 
     explicit TGameScreen(TGAppData& appData);
     ~TGameScreen() override;
@@ -273,6 +288,7 @@ private:
     void DrawPanelInfo();
     void DrawField();
     void DrawTimeLine();
+    void DrawCabin(const TGWidget& layer, int which);
     void DrawAfterWorkZone();
     void DrawStateQueue();
     void DrawBackground();

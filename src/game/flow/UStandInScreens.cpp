@@ -2,6 +2,7 @@
 
 #include "UGAppData.h"
 #include "UGError.h"
+#include "UGResManager.h"
 #include "UGStrings.h"
 #include "UGTimer.h"
 #include "UGWidButton.h"
@@ -18,6 +19,15 @@ namespace {
 
 bool IsTimedScreen(const std::string& name) {
     return name == "SplashScreen" || name == "SplashScreen2" || name == "LoadingScreen";
+}
+
+bool IsSceneryScreen(const std::string& name) {
+    return name == "MenuScreen" || name == "MapScreen";
+}
+
+// The pool with the land of a level's play screen.
+std::string LevelBackPool(int level) {
+    return "LevelBack" + LevelSetSuffix(level);
 }
 
 void ContinueFromConstruction(TGameManager& manager) {
@@ -79,6 +89,28 @@ void TStandInScreen::AfterLoad() {
             it.Current()->OnClick = [this](TGWidget&) { Continue(); };
         }
     }
+    if (ShowsScenery()) {
+        // The menu's resource set serves every level: the land of the player's one comes besides.
+        TGResManager& resources = *AppData().ResManager;
+        const std::string pool = LevelBackPool(TheGameManager().Progress().Level);
+        if (resources.HasResourceDef(pool)) {
+            resources.LoadResource(pool);
+        }
+        OnDraw = [this](TGWidget&) { DrawScenery(); };
+    }
+}
+
+bool TStandInScreen::ShowsScenery() const {
+    return IsSceneryScreen(FClassName) && GameManagerExists();
+}
+
+void TStandInScreen::DrawScenery() {
+    TBackground& background = TheGameManager().Background();
+    background.UpdateTint();
+    background.DrawSky();
+    background.DrawSunAndMoon();
+    background.DrawClouds();
+    background.DrawBack();
 }
 
 bool TStandInScreen::IsTimed() const {

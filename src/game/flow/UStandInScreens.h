@@ -39,6 +39,9 @@ public:
 
 private:
     bool IsTimed() const;
+    // The menu and the map stand on the sky of the hour and the land of the player's level.
+    bool ShowsScenery() const;
+    void DrawScenery();
 
     std::string FClassName;
     double FShownFor = 0.0;

@@ -31,9 +31,14 @@ private:
 };
 
 TGameScreenScene::TGameScreenScene(TGameData& data)
-    : FData(data), FSublevel(std::make_unique<TScreenSublevel>(data, *this)) {
+    : FData(data), FSublevel(std::make_unique<TScreenSublevel>(data, *this)),
+      FSkyHost(data, [] { return SceneLevel; }),
+      FBackground(std::make_unique<TBackground>(FSkyHost, data.ResManager.get(), *data.InterfaceClock)) {
     FData.ResManager->SetResourceSet(ResourceSetName);
     TGameScreen::SetHost(this);
+    const PGXMLNode level = FSkyHost.CurrentLevelConfig();
+    const PGXMLNode skies = level ? manager::FirstChild(*level, "Sky") : nullptr;
+    FBackground->Refresh(skies ? manager::FirstChild(*skies, "Level") : nullptr);
 }
 
 TGameScreenScene::~TGameScreenScene() {
@@ -51,6 +56,12 @@ void TGameScreenScene::Open() {
 
 TGameScreen* TGameScreenScene::Screen() const {
     return dynamic_cast<TGameScreen*>(FSublevel->Queue().GameScreen());
+}
+
+void TGameScreenScene::DrawSky() {
+    FBackground->UpdateTint();
+    FBackground->DrawSky();
+    FBackground->DrawSunAndMoon();
 }
 
 PGXMLNode TGameScreenScene::GameConfig() const {

@@ -5,6 +5,8 @@
 // opened on the screen. Opened with --scene GameScreen while the campaign's flow does not open
 // the screen itself, and by the screen's end-to-end tests.
 
+#include "UBackground.h"
+#include "UBackgroundHost.h"
 #include "UGameScreen.h"
 #include "USublevelScene.h"
 
@@ -17,6 +19,7 @@ class TGameData;
 class TGameScreenScene : public IGameScreenHost {
 public:
     static constexpr const char* ResourceSetName = "Level01";
+    static constexpr int SceneLevel = 1;
 
     explicit TGameScreenScene(TGameData& data);
     ~TGameScreenScene() override;
@@ -45,6 +48,14 @@ public:
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
     // The scene plays sublevels without a campaign: it has no monument to show.
     void DrawSmallMonument() override {}
+    void DrawSky() override;
+    void DrawClouds() override { FBackground->DrawClouds(); }
+    void DrawBackdrop() override { FBackground->DrawBack(); }
+    void DrawCabin(int x, int y, int layer) override { FBackground->DrawCabin(x, y, layer); }
+    uint32_t BackgroundTint() const override { return FBackground->Tint(); }
+    TBackground& Background() { return *FBackground; }
+    // The scene's bricks lie in front of no one: it has no cast.
+    void DrawWorkZoneForeground() override {}
 
     // ---- what the scene leaves out: it plays without the campaign's player, music, other
     // screens and work zone ----
@@ -71,6 +82,9 @@ private:
 
     TGameData& FData;
     std::unique_ptr<TSublevelScene> FSublevel;
+    // The sky of level 1's play screen.
+    TBackgroundHost FSkyHost;
+    std::unique_ptr<TBackground> FBackground;
 };
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "USpecialsScene.h"
 #include "USublevelScene.h"
 #include "UWidgetGallery.h"
+#include "UWorkZoneScene.h"
 
 #include <algorithm>
 #include <utility>
@@ -120,6 +121,8 @@ const std::vector<TSceneEntry>& RegisteredScenes() {
          GameScreenScene},
         {TConstructionScene::SceneName, "the construction screen of the level with bricks in stock",
          [](TSceneContext& c) { return Plain<TConstructionScene>(c.Data, c.OpenNamedScreen); }},
+        {TWorkZoneScene::SceneName, "the work zone's whole cast at work on a pile of bricks; click a worker",
+         [](TSceneContext& c) { return Plain<TWorkZoneScene>(c.Data); }},
     };
     return scenes;
 }

@@ -572,6 +572,23 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     EXPECT_EQ(StandInScreenNames().size(), 11u);
 }
 
+// Bricks thrown from the board count for the player, and charge the bonus bar, only when a
+// worker brings them to the warehouse.
+TEST_F(GameManagerTest, ThrownBricksCountAndChargeTheBonusBarWhenDelivered) {
+    Start();
+    Manager().ShowGameScreen(false);
+    Manager().Player().SelectExtraBonus(bkTimeLineFreeze);
+    const int stock = Progress().BricksInStock;
+    Manager().ReleaseBricks(3, 400, 300);
+    EXPECT_EQ(Manager().WorkZone().BrickCount(), 3u);
+    EXPECT_EQ(Progress().BricksInStock, stock);
+    EXPECT_EQ(Manager().BonusBar().Total(), 0.0);
+    Manager().WorkZone().DeliverBrick();
+    EXPECT_EQ(Progress().BricksInStock, stock + 1);
+    EXPECT_NEAR(Manager().BonusBar().Total(), Manager().Player().BonusBarIncForBrick(), 1e-9);
+    EXPECT_GT(Manager().Player().BonusBarIncForBrick(), 0.0);
+}
+
 // The bar charges only for a bonus the player has chosen; a won sublevel keeps the charge for
 // the next sublevel of the level and puts the bar away when no bonus is left selected.
 TEST_F(GameManagerTest, TheBonusBarChargesOnlyForASelectedBonusAndAWinKeepsItsCharge) {

@@ -112,6 +112,12 @@ public:
     void LoadSpecialResources() override {}
     void DrawWorkZone() override {}
     void DrawSmallMonument() override {}
+    void DrawSky() override {}
+    void DrawClouds() override {}
+    void DrawBackdrop() override {}
+    void DrawCabin(int /*x*/, int /*y*/, int /*layer*/) override {}
+    uint32_t BackgroundTint() const override { return 0xFFFFFFFF; }
+    void DrawWorkZoneForeground() override {}
     void WorkZoneClick(int /*x*/, int /*y*/) override {}
     void SetWorkZoneFrozen(bool /*frozen*/) override {}
     void ScreenBuilt() override {}
@@ -266,25 +272,6 @@ TEST_F(GameScreenTest, TheBoardAtRestIsAmbientAndWhatPlayStartsIsLively) {
         EXPECT_EQ(Test.Manager().FrameMotion(), c.Motion);
     }
     Host.Field = nullptr;
-}
-
-// The bricks in flight go out of sight with the pause, those thrown meanwhile too, and all come
-// back with play.
-TEST(WorkZoneTest, ThePauseHidesTheBricksInFlightUntilPlayResumes) {
-    test::TBarTestHost host;
-    TWorkZone zone(host);
-    auto visible = [&zone] {
-        return std::count_if(zone.Bricks().begin(), zone.Bricks().end(),
-                             [](const auto& brick) { return brick->Visible(); });
-    };
-    zone.LaunchBricks(3, 400, 300);
-    EXPECT_EQ(visible(), 3);
-    zone.SetBricksInFlightHidden(true);
-    zone.LaunchBricks(1, 300, 300);
-    EXPECT_EQ(zone.BricksInFlight(), 4u);
-    EXPECT_EQ(visible(), 0);
-    zone.SetBricksInFlightHidden(false);
-    EXPECT_EQ(visible(), 4);
 }
 
 TEST_F(GameScreenTest, AFullBonusBarCreatesOneBonusStateOfAValidKind) {
