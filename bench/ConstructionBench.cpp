@@ -1,5 +1,5 @@
 // The construction screen's frame on the null renderer: the first level's monument with its
-// scaffolding and small workers, a full pile of forty bricks (eighteen drawn) and a brick dragged
+// scaffolding and small workers, a full pile of sixty bricks (eighteen drawn) and a brick dragged
 // over the open cells, so that their glows are drawn too. The widget manager's update and draw of
 // one frame are timed together.
 

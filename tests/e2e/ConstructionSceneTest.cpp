@@ -85,3 +85,31 @@ TEST(ConstructionScene, ABrickDraggedIntoAnOpenCellIsSetAndElsewhereGoesBack) {
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// With more bricks than the monument needs, Continue (here the space key) does not leave: the
+// screen asks for the bricks to be placed first.
+TEST(ConstructionScene, ContinueWithBricksEnoughToFinishAsksToPlaceThemFirst) {
+    test::TempDir dir;
+    dir.Write("keys.txt", "90 move 50 50\n150 key Space\n");
+    const fs::path before = dir.Path() / "before.png";
+    const fs::path after = dir.Path() / "after.png";
+    test::CommandResult run = test::RunCommand(
+        test::ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --scene construction --frames 220" +
+        " --user-dir " + test::ShellQuote((dir.Path() / "user").string()) + " --cache-dir " +
+        test::ShellQuote((dir.Path() / "cache").string()) + " --input " +
+        test::ShellQuote((dir.Path() / "keys.txt").string()) + " --screenshot 140:" +
+        test::ShellQuote(before.string()) + " --screenshot 220:" + test::ShellQuote(after.string()));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const test::Picture shotBefore = test::ReadPng(before);
+    const test::Picture shotAfter = test::ReadPng(after);
+    ASSERT_EQ(shotBefore.Width, 800u);
+    // The information dialog stands in the middle of the screen; the panel stays below it.
+    EXPECT_TRUE(Differ(shotBefore, shotAfter, 240, 200, 560, 380)) << "the dialog";
+    EXPECT_FALSE(Differ(shotBefore, shotAfter, 110, 540, 460, 590)) << "the panel and its buttons";
+}
+
+} // namespace
+} // namespace qm
