@@ -1,5 +1,6 @@
 #include "UGameForm.h"
 
+#include "UConstructionScreen.h"
 #include "UDictionary.h"
 #include "UGError.h"
 #include "UGFont.h"
@@ -90,6 +91,7 @@ void TGameForm::DeactivateGame() {
 void TGameForm::OpenFirstScreen() {
     OpenScene(BlankSceneName);
     RegisterStandInScreens();
+    RegisterConstructionScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
@@ -140,6 +142,7 @@ void TGameForm::OpenScene(const std::string& name) {
     // open by name to be looked at (their buttons lead nowhere without the game manager).
     RegisterWidgetGalleryClasses();
     RegisterStandInScreens();
+    RegisterConstructionScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

@@ -140,6 +140,8 @@ TEST_F(SublevelFlow, ALostSublevelStartsAgainWithALifeLessAFullTimeBarAndAFullBo
 
 // A won sublevel leads through the construction screen back to the board, which turns into the
 // next sublevel: its own holes, boxes and specials, every other cell a marble of its own colours.
+// The automatic player puts every brick into the monument; when they reach a bonus cell, its extra
+// bonus is taken on the bonus screen on the way back.
 TEST_F(SublevelFlow, AWonSublevelTurnsTheBoardIntoTheNextSublevelFull) {
     const fs::path turning = dir.Path() / "turning.png";
     CommandResult run = Game(3000, "700 key N\n");
@@ -148,9 +150,10 @@ TEST_F(SublevelFlow, AWonSublevelTurnsTheBoardIntoTheNextSublevelFull) {
     const std::vector<std::string> won = EventsStartingWith(trace, "sublevel-won");
     ASSERT_EQ(won.size(), 1u) << run.Out;
     EXPECT_TRUE(std::regex_match(won[0], std::regex(R"(sublevel-won 1\.1 score \d+)"))) << won[0];
-    EXPECT_EQ(
-        EventsStartingWith(trace, "screen"),
-        (std::vector<std::string>{"screen GameScreen", "screen ConstructionScreen", "screen GameScreen"}));
+    std::vector<std::string> screens = EventsStartingWith(trace, "screen");
+    std::erase(screens, "screen BonusScreen");
+    EXPECT_EQ(screens, (std::vector<std::string>{"screen GameScreen", "screen ConstructionScreen",
+                                                 "screen GameScreen"}));
     EXPECT_EQ(EventsStartingWith(trace, "sublevel-start"),
               (std::vector<std::string>{"sublevel-start 1.1 lives 3 time 260",
                                         "sublevel-start 1.2 lives 3 time 270"}));

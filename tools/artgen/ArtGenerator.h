@@ -89,4 +89,9 @@ void DrawSiteArt(TArtContext& context, const fs::path& sourceData);
 // "workzone/<character>/".
 void DrawCharacterArt(TArtContext& context);
 
+// The construction screen's own pictures: the pile's brick, the glow over an open cell for each
+// cell size, the star of a small-bonus cell, the dust of a set brick, the panel and its buttons,
+// the pile's tray, the counter plate and the ribbon of the finished monument.
+void DrawConstructionScreenArt(TArtContext& context);
+
 } // namespace artgen

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     DrawGameScreenArt(context);
     DrawSkyArt(context);
     DrawTransformationArt(context);
+    DrawConstructionScreenArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

@@ -591,6 +591,24 @@ TBuffer MarvaneBuild() {
     return WithRoom(out, 0.35, 0.8, 1.0);
 }
 
+// A brick set into its cell on the monument: a short knock of stone on stone and a scrape.
+TBuffer InsertBlockInConstruction() {
+    TBuffer out = Thump(160, 70, 0.25);
+    MixAt(out, NoiseBurst(472, TFilter::BandPass, {3200, 1400, 0.08, true}, 0.05, 0.12), 0, 0.55);
+    MixAt(out, NoiseBurst(473, TFilter::LowPass, {1800, 400, 0.15, true}, 0.12, 0.3), 0.03, 0.3);
+    return WithRoom(out, 0.15, 0.4, 0.3);
+}
+
+// The medal comes to the finished monument: a brass bell over a rising fanfare of chimes.
+TBuffer MedalAwarded() {
+    TBuffer out =
+        Arpeggio({Pentatonic(7), Pentatonic(9), Pentatonic(12), Pentatonic(14)}, 0.12, 1.4, ChimeNote, 0.5);
+    MixAt(out, Chime(19, 2.4, 0.8), 0.48, 0.6);
+    Chord(out, {0, 4, 7, 12}, 0.5, 1.8, 0.14);
+    MixAt(out, Sparkles(474, 16, 1.2, 26, 38), 0.5);
+    return WithRoom(out, 0.35, 0.7, 0.9);
+}
+
 std::vector<TEffect> MakeCatalogue() {
     std::vector<TEffect> list = {
         {"Click", "Click.wav", Click, Quiet},
@@ -645,6 +663,8 @@ std::vector<TEffect> MakeCatalogue() {
         {"BrickSetDown", "BrickSetDown.wav", BrickSetDown, Quiet},
         {"StoneSlide", "StoneSlide.wav", StoneSlide, Quiet},
         {"MarvaneBuild", "MarvaneBuild.wav", MarvaneBuild, Loud},
+        {"InsertBlockInConstruction", "InsertBlockInConstruction.wav", InsertBlockInConstruction, Normal},
+        {"MedalAwarded", "MedalAwarded.wav", MedalAwarded, Loud},
     };
     list.insert(list.end(), rest.begin(), rest.end());
     return list;

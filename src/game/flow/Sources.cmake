@@ -12,6 +12,9 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UConstructionHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UConstructionRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UConstructionScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignAutoPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameData.cpp

@@ -184,7 +184,7 @@ private:
 
 TGameManager::TGameManager(TGameData& data)
     : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data),
-      FPlayHost(std::make_unique<TManagerPlayHost>(*this)) {
+      FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
     FData.Players->SetHost(this);
     RecreateField();
     FSecretField = std::make_unique<TSecretLevelField>(
@@ -613,6 +613,10 @@ bool TGameManager::EasterEggMode() const {
 
 int TGameManager::PlayerSubLevel() const {
     return Progress().SubLevel;
+}
+
+uint32_t TGameManager::SceneTint() const {
+    return FBackground->Tint() & 0x00FFFFFFu;
 }
 
 double TGameManager::ConstructionProgress() const {

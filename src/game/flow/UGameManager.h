@@ -16,6 +16,7 @@
 #include "UBackgroundHost.h"
 #include "UBars.h"
 #include "UConstruction.h"
+#include "UConstructionHost.h"
 #include "UGameDataBarHost.h"
 #include "UGamePlayers.h"
 #include "UGameStateQueue.h"
@@ -201,11 +202,18 @@ public:
     TBonusBar& BonusBar() const { return *FBonusBar; }
     TConstruction& Construction() const { return *FConstruction; }
     TBackground& Background() const { return *FBackground; }
+    // The colour the sky's light gives the scenery and the monument (RGB).
+    uint32_t SceneTint() const;
     TWorkZone& WorkZone() const { return *FWorkZone; }
     TTipManager& TipManager() const { return *FTipManager; }
     // The board's services (scores, sounds, specials) for the main field.
     IPlayHost& PlayHost() const;
     void RecreateConstruction();
+    // Cells of the monument still to be built (empty, bonus and small-bonus cells).
+    int RemainingConstructionCells() const;
+    // The bricks in stock finish the monument; false once its completion has run.
+    bool CanCompleteConstruction() const;
+    double ConstructionBuiltRatio() const;
     // The workers are current and must not be rebuilt; true after the construction screen.
     bool WorkZoneLive = false;
 
@@ -367,6 +375,7 @@ private:
     std::unique_ptr<TBrickBar> FBrickBar;
     std::unique_ptr<TShuffleBar> FShuffleBar;
     std::unique_ptr<TBonusBar> FBonusBar;
+    TGameConstructionHost FConstructionHost;
     std::unique_ptr<TConstruction> FConstruction;
     std::unique_ptr<TBackgroundHost> FBackgroundHost;
     std::unique_ptr<TBackground> FBackground;

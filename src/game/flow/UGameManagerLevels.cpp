@@ -84,7 +84,27 @@ void TGameManager::RecreateBars() {
 }
 
 void TGameManager::RecreateConstruction() {
-    FConstruction = std::make_unique<TConstruction>(Progress().Level);
+    FConstruction = std::make_unique<TConstruction>(FConstructionHost, Progress().Level);
+}
+
+int TGameManager::RemainingConstructionCells() const {
+    const TConstrucionCells& cells = Progress().ConstructionCells;
+    int remaining = 0;
+    for (int i = 0; i < cells.RowCount(); ++i) {
+        for (int j = 0; j < cells.ColumnCount(); ++j) {
+            const uint8_t kind = cells.At(i, j).Kind;
+            remaining += kind == ckEmpty || kind == ckBonus || kind == ckSmallBonus ? 1 : 0;
+        }
+    }
+    return remaining;
+}
+
+bool TGameManager::CanCompleteConstruction() const {
+    return !FConstruction->Complete() && Progress().BricksInStock >= RemainingConstructionCells();
+}
+
+double TGameManager::ConstructionBuiltRatio() const {
+    return Player().ConstructionBuiltRatio();
 }
 
 void TGameManager::PrepareLevel(bool keepLevelState) {

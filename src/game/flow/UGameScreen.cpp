@@ -32,6 +32,19 @@ namespace {
 
 IGameScreenHost* GHost = nullptr;
 
+// The monument of the level small behind the board, without its scaffolding, in the light of
+// the sky.
+void DrawSmallConstruction(TGameManager& manager) {
+    PGXMLNode level = manager.CurrentLevelConfig();
+    if (!level) {
+        return;
+    }
+    const TPlayerData& progress = manager.Progress();
+    manager.Construction().Draw(manager.SceneTint(), level->GetIntDef("SmallConstructionX", 0),
+                                level->GetIntDef("SmallConstructionY", 0), progress.Level, progress,
+                                level->GetFloatDef("SmallConstructionScale", 1.0), 1.0, false);
+}
+
 // The screen's host in the campaign: everything comes from the game manager and its player.
 class TManagerScreenHost : public IGameScreenHost {
 public:
@@ -103,6 +116,7 @@ public:
         }
     }
     void DrawWorkZone() override { FManager.WorkZone().UpdateAndDraw(); }
+    void DrawSmallMonument() override { DrawSmallConstruction(FManager); }
     void DrawSky() override {
         TBackground& background = FManager.Background();
         background.UpdateTint();
@@ -375,9 +389,9 @@ void TGameScreen::WireEvents() {
     Named("WorkZoneWidget").OnDraw = [this](TGWidget&) { GetHost().DrawWorkZone(); };
     Named("AfterWorkZoneWidget").OnDraw = [this](TGWidget&) { DrawAfterWorkZone(); };
     Named("StateQueueWidget").OnDraw = [this](TGWidget&) { DrawStateQueue(); };
-    // The small monument comes with the construction view. "BrickWidget" only marks where the
-    // bricks fly.
-    for (const char* name : {"ConstructionWidget", "BrickWidget"}) {
+    Named("ConstructionWidget").OnDraw = [this](TGWidget&) { GetHost().DrawSmallMonument(); };
+    // "BrickWidget" only marks where the bricks fly.
+    for (const char* name : {"BrickWidget"}) {
         Named(name);
     }
     TGWidget& tipDialog = Named("TipDialog");

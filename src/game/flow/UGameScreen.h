@@ -87,6 +87,8 @@ public:
     // The work zone: its drawing, a click on it, its bricks in flight hidden during the pause,
     // and its characters standing still while the game clock is paused.
     virtual void DrawWorkZone() = 0;
+    // The level's monument, small behind the board.
+    virtual void DrawSmallMonument() = 0;
     // What stands in front of the work zone: its master.
     virtual void DrawWorkZoneForeground() = 0;
     virtual void WorkZoneClick(int x, int y) = 0;

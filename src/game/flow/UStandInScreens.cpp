@@ -142,9 +142,10 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "MenuScreen",   "MapScreen",     "ConstructionScreen",    "BonusScreen",
-        "PuzzleScreen", "CreditsScreen", "CongratulationsScreen", "WelcomeScreen",
-        "HelpScreen",   "SplashScreen",  "SplashScreen2",         "LoadingScreen",
+        "MenuScreen",    "MapScreen",     "BonusScreen",
+        "PuzzleScreen",  "CreditsScreen", "CongratulationsScreen",
+        "WelcomeScreen", "HelpScreen",    "SplashScreen",
+        "SplashScreen2", "LoadingScreen",
     };
     return names;
 }

@@ -52,7 +52,8 @@ private:
 const std::vector<std::string>& StandInScreenNames();
 void RegisterStandInScreens();
 
-// Where the main path leads from a stand-in screen of that name; raises for another name.
+// Where the main path leads from a stand-in screen of that name, or from the construction screen
+// once it is left; raises for another name.
 void ContinueFromScreen(TGameManager& manager, const std::string& screenName);
 
 } // namespace qm

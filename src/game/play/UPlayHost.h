@@ -25,8 +25,17 @@ struct TParticleEnv;
 enum TSmallBonus : int {
     sbNone = 0,
     sbBombDoubleTime = 1,
+    sbFrozenTimer = 2,
+    sbAddNewBrick = 3,
+    sbAddScores5000 = 4,
+    sbAddScores10000 = 5,
+    sbAddScores50000 = 6,
+    sbFullShuffle = 7,
     sbBonusesBlastTwoLayer = 8,
+    sbWorkerSpeedUp = 9,
     sbAnyMathBlastColorCell = 10,
+    sbAddLife = 11,
+    sbDoubleBricksFromCell = 12,
 };
 
 // "Match" for the first group after a move, then "Combo1" up to "Combo10" for the cascade.

@@ -46,6 +46,8 @@ public:
     int BricksInStock() const override { return FSublevel->BricksCollected(); }
     bool ShowTips() const override { return true; }
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
+    // The scene plays sublevels without a campaign: it has no monument to show.
+    void DrawSmallMonument() override {}
     void DrawSky() override;
     void DrawClouds() override { FBackground->DrawClouds(); }
     void DrawBackdrop() override { FBackground->DrawBack(); }

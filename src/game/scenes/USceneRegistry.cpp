@@ -2,6 +2,7 @@
 
 #include "UAutoPlayer.h"
 #include "UBoardTestScene.h"
+#include "UConstructionScene.h"
 #include "UGameScreenScene.h"
 #include "UIceScene.h"
 #include "UParticleScene.h"
@@ -118,6 +119,8 @@ const std::vector<TSceneEntry>& RegisteredScenes() {
          [](TSceneContext& c) { return Plain<TSpecialsScene>(c.Data); }},
         {TGameScreen::ScreenName, "the game screen on level 1's sublevels (--autoplay plays it)",
          GameScreenScene},
+        {TConstructionScene::SceneName, "the construction screen of the level with bricks in stock",
+         [](TSceneContext& c) { return Plain<TConstructionScene>(c.Data, c.OpenNamedScreen); }},
         {TWorkZoneScene::SceneName, "the work zone's whole cast at work on a pile of bricks; click a worker",
          [](TSceneContext& c) { return Plain<TWorkZoneScene>(c.Data); }},
     };

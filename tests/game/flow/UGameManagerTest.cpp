@@ -569,7 +569,7 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     Manager().HelpReturnState = TScreenState::Map;
     test::ExpectErrorContaining([this] { ContinueFromScreen(Manager(), "HelpScreen"); },
                                 "THelpDialog.BackClick");
-    EXPECT_EQ(StandInScreenNames().size(), 12u);
+    EXPECT_EQ(StandInScreenNames().size(), 11u);
 }
 
 // Bricks thrown from the board count for the player, and charge the bonus bar, only when a
@@ -739,6 +739,30 @@ TEST_F(GameManagerTest, TheMusicFollowsTheScreen) {
             << "screen " << static_cast<int>(c.Screen) << " help from " << static_cast<int>(c.HelpReturn)
             << " credits from " << static_cast<int>(c.CreditsFrom) << " pieces " << c.PiecesFound;
     }
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+// Cells still to build are the empty, bonus and small-bonus ones; the stock finishes the monument
+// when it covers them.
+TEST_F(GameManagerTest, TheStockFinishesTheMonumentWhenItCoversTheCellsLeft) {
+    Start();
+    TConstrucionCells cells(2, 3);
+    const uint8_t kinds[] = {ckNone, ckEmpty, ckBuilt, ckBonus, ckSmallBonus, ckEmpty};
+    for (int i = 0; i < 6; ++i) {
+        cells.At(i / 3, i % 3).Kind = kinds[i];
+    }
+    Progress().ConstructionCells = cells;
+    EXPECT_EQ(Manager().RemainingConstructionCells(), 4);
+    for (const auto& [stock, can] : {std::pair{3, false}, std::pair{4, true}, std::pair{9, true}}) {
+        Progress().BricksInStock = stock;
+        EXPECT_EQ(Manager().CanCompleteConstruction(), can) << stock << " bricks";
+    }
+    EXPECT_DOUBLE_EQ(Manager().ConstructionBuiltRatio(), 1.0 / 5.0);
 }
 
 } // namespace

@@ -111,6 +111,7 @@ public:
     void ShowBonusScreen(int /*page*/) override {}
     void LoadSpecialResources() override {}
     void DrawWorkZone() override {}
+    void DrawSmallMonument() override {}
     void DrawSky() override {}
     void DrawClouds() override {}
     void DrawBackdrop() override {}
