@@ -73,26 +73,42 @@ TEST_F(CampaignRun, AFirstStartMakesAPlayerWhoseGameIsThereOnTheNextStart) {
 }
 
 // With the developer switch the key N wins the sublevel on the board. Pressed again and again, it
-// takes the run through the stage-complete dialog, the construction screen and, after the level's
-// last sublevel, the map into the second level; the next start finds every win in the save.
-TEST_F(CampaignRun, WinsByTheDeveloperKeyWalkTheCampaignAndAreThereOnTheNextStart) {
+// takes the run through the stage-complete dialog and the construction screen, where the bricks
+// the workers carried in arrive and the automatic player puts them into the monument; the
+// developer's C (on the board it only places a special) finishes the monument at the first visit,
+// which gets its medal. Later visits lead on, and the level's last win takes the map into the
+// second level. The next start finds every win in the save.
+TEST_F(CampaignRun, WinsByTheDeveloperKeysBuildTheMonumentAndWalkTheCampaignIntoTheNextLevel) {
     // Each win takes about 1 300 frames to the next board: the celebration, the construction
     // screen and the board's turn.
-    constexpr int Frames = 6000;
+    constexpr int Frames = 6500;
     std::string script;
     for (int frame = 200; frame < Frames; frame += 150) {
-        script += std::to_string(frame) + " key N\n";
+        script += std::to_string(frame) + " key N\n" + std::to_string(frame + 75) + " key C\n";
     }
-    dir.Write("wins.txt", script);
+    dir.Write("keys.txt", script);
+    const fs::path trace = dir.Path() / "trace.txt";
     CommandResult first =
-        Game(Frames, "--autoplay --developer --input " + ShellQuote((dir.Path() / "wins.txt").string()));
+        Game(Frames, "--autoplay --developer --input " + ShellQuote((dir.Path() / "keys.txt").string()) +
+                         " --trace " + ShellQuote(trace.string()));
     ASSERT_EQ(first.Status, 0) << first.Err;
+    const std::string events = test::ReadFile(trace);
+    EXPECT_NE(events.find(" medal 1\n"), std::string::npos) << events;
+    // The visits after the first come with bricks the workers carried in.
+    int visitsWithBricks = 0;
+    const std::regex construction(R"(construction 1 stock (\d+) )");
+    for (auto at = std::sregex_iterator(events.begin(), events.end(), construction);
+         at != std::sregex_iterator(); ++at) {
+        visitsWithBricks += std::stoi((*at)[1].str()) > 0 ? 1 : 0;
+    }
+    EXPECT_GE(visitsWithBricks, 2) << events;
+    EXPECT_NE(events.find("screen MapScreen"), std::string::npos) << events;
+
     const std::string before = Dump();
     std::smatch reached;
     ASSERT_TRUE(std::regex_search(before, reached, std::regex(R"(campaign: level (\d+)\.(\d+), pass 0)")))
         << before;
-    const int level = std::stoi(reached[1].str());
-    EXPECT_GE(level, 2) << "the first level's four sublevels were won: " << before;
+    EXPECT_GE(std::stoi(reached[1].str()), 2) << "the first level's four sublevels were won: " << before;
     // A statistics record for each of the first level's sublevels at least.
     std::smatch records;
     ASSERT_TRUE(std::regex_search(before, records, std::regex(R"((\d+) statistics record)"))) << before;

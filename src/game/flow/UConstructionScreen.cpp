@@ -375,8 +375,10 @@ void TConstructionScreen::ApplyWonBonusByKey(int32_t bonus) {
 // ---- the panel ----
 
 void TConstructionScreen::ContinueClick() {
+    // Only this visit's completion holds the player here: a monument finished on an earlier visit
+    // (before the level's last sublevel) lets the player go on to the next board.
     if (!GameManagerExists() || FIntroClock < ContinueAfterSeconds || Construction().IsCompleting() ||
-        Construction().Complete()) {
+        FMonumentDone) {
         return;
     }
     TGWidget& panel = Named("Interface");
@@ -405,8 +407,7 @@ void TConstructionScreen::PutAllBlocks() {
 }
 
 void TConstructionScreen::LeaveScreen() {
-    if (FLeft || !GameManagerExists() || Construction().IsCompleting() || Construction().Complete() ||
-        FMonumentDone) {
+    if (FLeft || !GameManagerExists() || Construction().IsCompleting() || FMonumentDone) {
         return;
     }
     FLeft = true;
@@ -736,6 +737,7 @@ void TConstructionScreen::StepFinalSequence() {
         }
         medal.Show();
         Manager().PlaySound(MedalSound);
+        Manager().TraceEvent(Format("medal %d", level));
         FFinalStep = TFinalStep::MedalShown;
         return;
     }

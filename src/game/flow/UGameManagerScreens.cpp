@@ -114,6 +114,8 @@ void TGameManager::ShowGameScreen(bool forceNewSublevel) {
 }
 
 void TGameManager::ShowConstructionScreen() {
+    TraceEvent(Format("construction %d stock %d cells-left %d", Progress().Level, Progress().BricksInStock,
+                      RemainingConstructionCells()));
     Show(TScreenState::Construction, "ConstructionScreen",
          "ConstructionScreen" + LevelSetSuffix(Progress().Level), true);
 }
