@@ -2,8 +2,8 @@
 
 // The game screen played on the sublevels of level 1 without the game manager: the sublevel
 // scene's field, bars, bricks and state queue drawn and driven by the real screen, its dialogs
-// opened on the screen. Opened with --scene GameScreen while the campaign's flow does not open
-// the screen itself, and by the screen's end-to-end tests.
+// opened on the screen, without a player or a save. Opened with --scene GameScreen and by the
+// screen's end-to-end tests.
 
 #include "UBackground.h"
 #include "UBackgroundHost.h"

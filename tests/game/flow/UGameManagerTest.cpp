@@ -589,6 +589,40 @@ TEST_F(GameManagerTest, ThrownBricksCountAndChargeTheBonusBarWhenDelivered) {
     EXPECT_GT(Manager().Player().BonusBarIncForBrick(), 0.0);
 }
 
+// Bricks thrown and still on the site are the player's once the sublevel ends or the board is
+// left for another screen; a sublevel given up takes them back with the others it gave.
+TEST_F(GameManagerTest, BricksStillOnTheSiteReachTheStockAtTheEndOrWhenTheBoardIsLeft) {
+    Start();
+    struct TCase {
+        const char* What;
+        std::function<void()> Then;
+        int Gained;
+    };
+    const std::vector<TCase> cases = {
+        {"the sublevel is won", [this] { Manager().WorkZoneSublevelEnded(true); }, 4},
+        {"the sublevel is lost", [this] { Manager().WorkZoneSublevelEnded(false); }, 4},
+        {"the menu is opened", [this] { Manager().ShowMenuScreen(false, false); }, 4},
+        {"the sublevel is given up", [this] { Manager().Player().AbandonSublevel(); }, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Manager().ShowGameScreen(false);
+        Manager().EndFrame();
+        Manager().WorkZone().Repopulate();
+        Progress().SublevelInProgress = true;
+        Progress().BricksInSublevel = 0;
+        const int stock = Progress().BricksInStock;
+        Manager().ReleaseBricks(4, 400, 300);
+        EXPECT_EQ(Progress().BricksInStock, stock) << "in flight, not yet the player's";
+        c.Then();
+        Manager().EndFrame();
+        EXPECT_EQ(Progress().BricksInStock, stock + c.Gained);
+        EXPECT_EQ(Manager().WorkZone().WaitingBricks(), 0);
+        Manager().WorkZone().Repopulate();
+        EXPECT_EQ(Progress().BricksInStock, stock + c.Gained) << "counted once";
+    }
+}
+
 // The bar charges only for a bonus the player has chosen; a won sublevel keeps the charge for
 // the next sublevel of the level and puts the bar away when no bonus is left selected.
 TEST_F(GameManagerTest, TheBonusBarChargesOnlyForASelectedBonusAndAWinKeepsItsCharge) {
