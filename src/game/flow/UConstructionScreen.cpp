@@ -469,7 +469,7 @@ void TConstructionScreen::DrawMonument() {
     construction.Draw(tint, x, y, progress.Level, progress, 1.0, 1.0, true);
 
     const double ratio = player.ConstructionBuiltRatio();
-    // The level places its small workers on the screen itself.
+    // The level places its small workers on the monument's picture, which stands at (x, y).
     if (ratio < WorkersUntilRatio) {
         const int size = CellSize();
         const TGPointD origin = GridOrigin();
@@ -480,7 +480,7 @@ void TConstructionScreen::DrawMonument() {
                     continue;
                 }
                 const TGPointD corner = construction::CellCorner({i, j}, origin.X, origin.Y, size);
-                construction.DrawSmallWorkers(0, 0, corner, {corner.X + size, corner.Y + size});
+                construction.DrawSmallWorkers(x, y, corner, {corner.X + size, corner.Y + size});
             }
         }
     }
