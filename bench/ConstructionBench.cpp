@@ -9,6 +9,8 @@
 #include "UGWidgetManager.h"
 #include "UGameData.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,19 +23,10 @@ constexpr int FramesPerRun = 500;
 
 class TConstructionRun {
 public:
-    explicit TConstructionRun(IGWindow& window) {
-        FUser = fs::temp_directory_path() / ("quillmark-bench-construction-" + std::to_string(::getpid()));
-        TGAppStartInfo info;
-        info.ProgramFolder = fs::path(QM_BINARY_DIR) / "data";
-        info.UserFolder = FUser;
-        info.Ticks = &FTicks;
-        info.Window = &window;
-        info.FontRasterizer = &FRasterizer;
-        FGame = std::make_unique<TGameData>(info, "GameConfig.xml", false);
-        FGame->Device->SetSkipSameFrames(false);
-        FManager = &GetWidgetManager(*FGame);
-        FScene = std::make_unique<TConstructionScene>(*FGame, [this](const std::string& name) {
-            FGame->ResManager->SetResourceSet(name + "01");
+    explicit TConstructionRun(IGWindow& window) : FBench(window, "construction") {
+        FManager = &GetWidgetManager(FGame);
+        FScene = std::make_unique<TConstructionScene>(FGame, [this](const std::string& name) {
+            FGame.ResManager->SetResourceSet(name + "01");
             FManager->ShowScreenFromConfig(name);
             return true;
         });
@@ -45,19 +38,12 @@ public:
         FManager->MouseDown(0);
         FManager->MouseMove(470, 400);
     }
-    ~TConstructionRun() {
-        FScene.reset();
-        FGame.reset();
-        std::error_code ec;
-        fs::remove_all(FUser, ec);
-    }
+    ~TConstructionRun() { FScene.reset(); }
     void Frame() {
-        FTicks.Advance(10);
-        TGGraphicsDevice& device = *FGame->Device;
-        if (!device.BeginFrame()) {
+        if (!FBench.BeginFrame()) {
             return;
         }
-        FGame->UpdateTimers(true);
+        TGGraphicsDevice& device = *FGame.Device;
         device.ClearScene();
         FManager->Update();
         FManager->Draw();
@@ -65,10 +51,8 @@ public:
     }
 
 private:
-    fs::path FUser;
-    TGManualTickSource FTicks{1000};
-    TGFreeTypeRasterizer FRasterizer;
-    std::unique_ptr<TGameData> FGame;
+    TBenchGame FBench;
+    TGameData& FGame = FBench.Game();
     TGWidgetManager* FManager = nullptr;
     std::unique_ptr<TConstructionScene> FScene;
 };

@@ -14,6 +14,8 @@
 #include "UIce.h"
 #include "USublevelScene.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <unistd.h>
@@ -28,18 +30,8 @@ constexpr int FrozenRow = 4;
 
 class TFrozenSublevelRun {
 public:
-    TFrozenSublevelRun(IGWindow& window, bool frozen) {
-        FUser = fs::temp_directory_path() / ("quillmark-bench-ice-" + std::to_string(::getpid()));
-        TGAppStartInfo info;
-        info.ProgramFolder = fs::path(QM_BINARY_DIR) / "data";
-        info.UserFolder = FUser;
-        info.Ticks = &FTicks;
-        info.Window = &window;
-        info.FontRasterizer = &FRasterizer;
-        SetRandomSeed(0);
-        FGame = std::make_unique<TGameData>(info, "GameConfig.xml", false);
-        FGame->Device->SetSkipSameFrames(false);
-        FScene = std::make_unique<TSublevelScene>(*FGame);
+    TFrozenSublevelRun(IGWindow& window, bool frozen) : FBench(window, "ice") {
+        FScene = std::make_unique<TSublevelScene>(FGame);
         FPlayer = std::make_unique<TAutoPlayer>(*FScene, 1);
         if (frozen) {
             Freeze();
@@ -49,9 +41,6 @@ public:
         FIces.clear();
         FPlayer.reset();
         FScene.reset();
-        FGame.reset();
-        std::error_code ec;
-        fs::remove_all(FUser, ec);
     }
 
     bool Busy() const {
@@ -66,12 +55,10 @@ public:
     }
     // One frame; returns the seconds of its drawing and adds the frosts' share to `iceSeconds`.
     double Frame(double* iceSeconds = nullptr) {
-        FTicks.Advance(10);
-        TGGraphicsDevice& device = *FGame->Device;
-        if (!device.BeginFrame()) {
+        if (!FBench.BeginFrame()) {
             return 0.0;
         }
-        FGame->UpdateTimers(true);
+        TGGraphicsDevice& device = *FGame.Device;
         device.ClearScene();
         const auto start = TClock::now();
         FScene->RenderBoard();
@@ -80,7 +67,7 @@ public:
             ice->Draw();
         }
         const auto boardDrawn = TClock::now();
-        FPlayer->Step(FGame->GameClock->Step);
+        FPlayer->Step(FGame.GameClock->Step);
         FScene->Update();
         const auto updated = TClock::now();
         FScene->RenderOverlay();
@@ -98,12 +85,12 @@ public:
         }
         return triangles;
     }
-    const TGGraphicsDevice& Device() const { return *FGame->Device; }
+    const TGGraphicsDevice& Device() const { return *FGame.Device; }
 
 private:
     // Every cell of the row wears its frost, as the frozen row puts it there, and stays frozen.
     void Freeze() {
-        const TParticleEnv env = TParticleEnv::Of(*FGame);
+        const TParticleEnv env = TParticleEnv::Of(FGame);
         TField& field = FScene->Field();
         for (int col = field.FirstCol; col <= field.LastCol; ++col) {
             const TGIntPoint corner = field.CellToScreen(FrozenRow, col, false);
@@ -113,10 +100,8 @@ private:
         FScene->TimeBar().FreezeForever();
     }
 
-    fs::path FUser;
-    TGManualTickSource FTicks{1000};
-    TGFreeTypeRasterizer FRasterizer;
-    std::unique_ptr<TGameData> FGame;
+    TBenchGame FBench;
+    TGameData& FGame = FBench.Game();
     std::unique_ptr<TSublevelScene> FScene;
     std::unique_ptr<TAutoPlayer> FPlayer;
     std::vector<std::unique_ptr<TCellIce>> FIces;

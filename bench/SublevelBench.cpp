@@ -11,6 +11,8 @@
 #include "UGameData.h"
 #include "USublevelScene.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <unistd.h>
@@ -23,26 +25,13 @@ namespace fs = std::filesystem;
 // The scene over the built data folder, played by the automatic player.
 class TSublevelRun {
 public:
-    explicit TSublevelRun(IGWindow& window) {
-        FUser = fs::temp_directory_path() / ("quillmark-bench-sublevel-" + std::to_string(::getpid()));
-        TGAppStartInfo info;
-        info.ProgramFolder = fs::path(QM_BINARY_DIR) / "data";
-        info.UserFolder = FUser;
-        info.Ticks = &FTicks;
-        info.Window = &window;
-        info.FontRasterizer = &FRasterizer;
-        SetRandomSeed(0);
-        FGame = std::make_unique<TGameData>(info, "GameConfig.xml", false);
-        FGame->Device->SetSkipSameFrames(false);
-        FScene = std::make_unique<TSublevelScene>(*FGame);
+    explicit TSublevelRun(IGWindow& window) : FBench(window, "sublevel") {
+        FScene = std::make_unique<TSublevelScene>(FGame);
         FPlayer = std::make_unique<TAutoPlayer>(*FScene, 1);
     }
     ~TSublevelRun() {
         FPlayer.reset();
         FScene.reset();
-        FGame.reset();
-        std::error_code ec;
-        fs::remove_all(FUser, ec);
     }
 
     // Board breaking, particles burning and bricks in the air.
@@ -60,17 +49,15 @@ public:
     // One frame; the update and the draw submission add their seconds to the given counters.
     void Frame(double* updateSeconds, double* drawSeconds) {
         using TClock = std::chrono::steady_clock;
-        FTicks.Advance(10);
-        TGGraphicsDevice& device = *FGame->Device;
-        if (!device.BeginFrame()) {
+        if (!FBench.BeginFrame()) {
             return;
         }
-        FGame->UpdateTimers(true);
+        TGGraphicsDevice& device = *FGame.Device;
         device.ClearScene();
         const auto start = TClock::now();
         FScene->RenderBoard();
         const auto boardDrawn = TClock::now();
-        FPlayer->Step(FGame->GameClock->Step);
+        FPlayer->Step(FGame.GameClock->Step);
         FScene->Update();
         const auto updated = TClock::now();
         FScene->RenderOverlay();
@@ -83,13 +70,11 @@ public:
             *drawSeconds += std::chrono::duration<double>((boardDrawn - start) + (drawn - updated)).count();
         }
     }
-    const TGGraphicsDevice& Device() const { return *FGame->Device; }
+    const TGGraphicsDevice& Device() const { return *FGame.Device; }
 
 private:
-    fs::path FUser;
-    TGManualTickSource FTicks{1000};
-    TGFreeTypeRasterizer FRasterizer;
-    std::unique_ptr<TGameData> FGame;
+    TBenchGame FBench;
+    TGameData& FGame = FBench.Game();
     std::unique_ptr<TSublevelScene> FScene;
     std::unique_ptr<TAutoPlayer> FPlayer;
 };

@@ -8,6 +8,8 @@
 #include "UGameData.h"
 #include "UWidgetGallery.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -22,20 +24,10 @@ constexpr int FramesPerRun = 1000;
 // The game data over the built data folder with its own per-user folder, the gallery shown.
 class TGalleryRun {
 public:
-    TGalleryRun(IGRenderBackend* backend, IGWindow& window) {
-        FUser = fs::temp_directory_path() / ("quillmark-bench-gallery-" + std::to_string(::getpid()));
-        TGAppStartInfo info;
-        info.ProgramFolder = fs::path(QM_BINARY_DIR) / "data";
-        info.UserFolder = FUser;
-        info.Ticks = &FTicks;
-        info.Window = &window;
-        info.Backend = backend;
-        info.FontRasterizer = &FRasterizer;
-        FGame = std::make_unique<TGameData>(info, "GameConfig.xml", false);
-        FGame->Device->SetSkipSameFrames(false);
+    TGalleryRun(IGRenderBackend* backend, IGWindow& window) : FBench(window, "gallery", backend) {
         RegisterWidgetGalleryClasses();
-        FGame->ResManager->SetResourceSet(TWidgetGalleryScreen::ResourceSetName);
-        FManager = &GetWidgetManager(*FGame);
+        FGame.ResManager->SetResourceSet(TWidgetGalleryScreen::ResourceSetName);
+        FManager = &GetWidgetManager(FGame);
     }
     // Builds the screen anew from its XML.
     void BuildScreen() {
@@ -43,30 +35,21 @@ public:
         // The pointer rests over a button, so hover and the software cursor are drawn too.
         FManager->MouseMove(145, 100);
     }
-    ~TGalleryRun() {
-        FGame.reset();
-        std::error_code ec;
-        fs::remove_all(FUser, ec);
-    }
     void Frame() {
-        FTicks.Advance(10);
-        TGGraphicsDevice& device = *FGame->Device;
-        if (!device.BeginFrame()) {
+        if (!FBench.BeginFrame()) {
             return;
         }
-        FGame->UpdateTimers(true);
+        TGGraphicsDevice& device = *FGame.Device;
         device.ClearScene();
         FManager->Update();
         FManager->Draw();
         device.EndFrame();
     }
-    TGGraphicsDevice& Device() const { return *FGame->Device; }
+    TGGraphicsDevice& Device() const { return *FGame.Device; }
 
 private:
-    fs::path FUser;
-    TGManualTickSource FTicks{1000};
-    TGFreeTypeRasterizer FRasterizer;
-    std::unique_ptr<TGameData> FGame;
+    TBenchGame FBench;
+    TGameData& FGame = FBench.Game();
     TGWidgetManager* FManager = nullptr;
 };
 

@@ -16,6 +16,8 @@
 #include "UWorkZone.h"
 #include "UWorkZoneHost.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <unistd.h>
@@ -63,20 +65,10 @@ private:
 
 class TWorkZoneRun {
 public:
-    explicit TWorkZoneRun(IGWindow& window) {
-        FUser = fs::temp_directory_path() / ("quillmark-bench-workzone-" + std::to_string(::getpid()));
-        TGAppStartInfo info;
-        info.ProgramFolder = fs::path(QM_BINARY_DIR) / "data";
-        info.UserFolder = FUser;
-        info.Ticks = &FTicks;
-        info.Window = &window;
-        info.FontRasterizer = &FRasterizer;
-        SetRandomSeed(0);
-        FGame = std::make_unique<TGameData>(info, "GameConfig.xml", false);
-        FGame->Device->SetSkipSameFrames(false);
-        FGame->ResManager->SetResourceSet("Level01");
-        FBars = std::make_unique<TBenchBarHost>(*FGame);
-        FHost = std::make_unique<TBenchZoneHost>(*FGame, *FBars);
+    explicit TWorkZoneRun(IGWindow& window) : FBench(window, "workzone") {
+        FGame.ResManager->SetResourceSet("Level01");
+        FBars = std::make_unique<TBenchBarHost>(FGame);
+        FHost = std::make_unique<TBenchZoneHost>(FGame, *FBars);
         FZone = std::make_unique<TWorkZone>(*FHost);
         FZone->Repopulate();
         // Everyone comes on stage: the workers enter, the visitors come in, stones fall.
@@ -90,21 +82,14 @@ public:
             Frame(nullptr);
         }
     }
-    ~TWorkZoneRun() {
-        FZone.reset();
-        FGame.reset();
-        std::error_code ec;
-        fs::remove_all(FUser, ec);
-    }
+    ~TWorkZoneRun() { FZone.reset(); }
 
     void Frame(double* seconds) {
         using TClock = std::chrono::steady_clock;
-        FTicks.Advance(10);
-        TGGraphicsDevice& device = *FGame->Device;
-        if (!device.BeginFrame()) {
+        if (!FBench.BeginFrame()) {
             return;
         }
-        FGame->UpdateTimers(true);
+        TGGraphicsDevice& device = *FGame.Device;
         device.ClearScene();
         const auto start = TClock::now();
         FZone->UpdateAndDraw();
@@ -115,13 +100,11 @@ public:
             *seconds += std::chrono::duration<double>(done - start).count();
         }
     }
-    const TGGraphicsDevice& Device() const { return *FGame->Device; }
+    const TGGraphicsDevice& Device() const { return *FGame.Device; }
 
 private:
-    fs::path FUser;
-    TGManualTickSource FTicks{1000};
-    TGFreeTypeRasterizer FRasterizer;
-    std::unique_ptr<TGameData> FGame;
+    TBenchGame FBench;
+    TGameData& FGame = FBench.Game();
     std::unique_ptr<TBenchBarHost> FBars;
     std::unique_ptr<TBenchZoneHost> FHost;
     std::unique_ptr<TWorkZone> FZone;
