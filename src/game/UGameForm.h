@@ -2,6 +2,7 @@
 
 #include "UAutoPlayer.h"
 #include "UCampaignAutoPlay.h"
+#include "UFrontScreens.h"
 #include "UGGameForm.h"
 #include "UGMusicLoading.h"
 #include "UGameData.h"
@@ -16,7 +17,7 @@ namespace qm {
 
 // The game's main window: creates the game data and the game objects, adds the game's keys
 // (Alt+Enter, the F8 information overlay, the developer keys) and the per-frame hook.
-class TGameForm : public TGGameForm {
+class TGameForm : public TGGameForm, public IFrontScreensHost {
 public:
     static constexpr const char* ApplicationTitle = "Quillmark";
 
@@ -46,7 +47,8 @@ public:
     void SetDeveloperSwitch(bool on) { FGameData->Players->DeveloperSwitch = on; }
 
     // True once the sound-loading thread has ended; until then the engine is quiet.
-    bool SoundsLoaded() const { return FMusicLoading && FMusicLoading->Ended(); }
+    bool SoundsLoaded() const override { return FMusicLoading && FMusicLoading->Ended(); }
+    int SystemLanguageId() const override { return FSystemLanguageId; }
     // Waits for the sound-loading thread.
     void WaitForSounds() { FMusicLoading->Wait(); }
 
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TCampaignAutoPlay> FCampaignAutoPlay;
     std::unique_ptr<TMusicLoading> FMusicLoading;
     bool FSoundLoadingChecked = false;
+    int FSystemLanguageId = TLoadingScreen::FallbackLanguageId;
     // The scene opened with --scene; none while the game's own screens run.
     std::unique_ptr<IScene> FScene;
     std::unique_ptr<TAutoPlayer> FAutoPlayer;
