@@ -33,10 +33,10 @@ protected:
     CommandResult Run(int frames, const std::string& input) {
         dir.Write("input.txt", input);
         return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) +
-                                " --headless --fixed-step --data " + ShellQuote(data.string()) + " --user-dir " +
-                                ShellQuote((dir.Path() / "user").string()) + " --frames " +
-                                std::to_string(frames) + " --input " + In("input.txt") + " --trace " +
-                                In("trace.txt"));
+                                " --headless --fixed-step --data " + ShellQuote(data.string()) +
+                                " --user-dir " + ShellQuote((dir.Path() / "user").string()) +
+                                " --audio-wav " + In("audio.wav") + " --frames " + std::to_string(frames) +
+                                " --input " + In("input.txt") + " --trace " + In("trace.txt"));
     }
     std::string In(const std::string& name) { return ShellQuote((dir.Path() / name).string()); }
     std::vector<TShownScreen> Screens() {
@@ -81,7 +81,8 @@ TEST_F(FrontScreensRun, SplashesGoOnTheLoadingScreenWaitsForTheClickAndTheMenuFo
     EXPECT_LE(screens[3].Frame, 1660) << "half a second of fade after the click";
     const size_t report = run.Err.find("\"Src\" not found");
     EXPECT_NE(report, std::string::npos) << run.Err;
-    EXPECT_EQ(run.Err.find("\"Src\" not found", report + 1), std::string::npos) << "reported once: " << run.Err;
+    EXPECT_EQ(run.Err.find("\"Src\" not found", report + 1), std::string::npos)
+        << "reported once: " << run.Err;
 }
 
 // Without a click the loading screen stays, however long.
