@@ -105,7 +105,7 @@ void TGameForm::OpenFirstScreen() {
         FCampaignAutoPlay = std::make_unique<TCampaignAutoPlay>(manager, AutoPlayerSeed);
     }
     const IGXMLNode& config = *FGameData->GameConfig;
-    if (config.GetBoolDef("IsInitalGameScreen", false)) {
+    if (FSkipIntro || config.GetBoolDef("IsInitalGameScreen", false)) {
         manager.ShowMenuScreen(false, false);
         manager.PlayerChanged();
         manager.ShowGameScreen(false);

@@ -35,7 +35,7 @@ public:
     void OpenScene(const std::string& name);
     // A start without a named scene: the game manager and the state queues are created, a first
     // player is made when there is none, and the first screen is the one the game configuration
-    // chooses (IsInitalGameScreen, IsInitalMenuScreen, else the splash screens).
+    // chooses (IsInitalGameScreen or --skip-intro, IsInitalMenuScreen, else the splash screens).
     void OpenFirstScreen();
     // The game manager and the state queues; null while a test scene runs.
     TGameGlobals* Globals() const { return FGlobals.get(); }
@@ -43,6 +43,8 @@ public:
     static constexpr const char* BlankSceneName = "blank";
     // The scenes opened afterwards that have an automatic player are played by it.
     void SetAutoplay(bool on) { FAutoplay = on; }
+    // A start goes straight to the game screen, as IsInitalGameScreen does (--skip-intro).
+    void SetSkipIntro(bool on) { FSkipIntro = on; }
     // Every player is the developer user (the command line's --developer).
     void SetDeveloperSwitch(bool on) { FGameData->Players->DeveloperSwitch = on; }
 
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<IScene> FScene;
     std::unique_ptr<TAutoPlayer> FAutoPlayer;
     bool FAutoplay = false;
+    bool FSkipIntro = false;
     bool FLeftDown = false;
     int FLastMouseX = 0;
     int FLastMouseY = 0;

@@ -19,14 +19,13 @@ struct TShownScreen {
     std::string Name;
 };
 
-// A start through the splash and loading screens: the game data with the start on the front
-// screens, one of its sounds defined without its file.
+// A plain start, through the splash and loading screens, on the game data with one of its sounds
+// defined without its file.
 class FrontScreensRun : public ::testing::Test {
 protected:
     void SetUp() override {
         data = dir.Path() / "data";
         fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
-        test::EditFile(data / "GameConfig.xml", "IsInitalGameScreen=\"1\"", "IsInitalGameScreen=\"0\"");
         test::EditFile(data / "config/core/Sounds.xml", "<Sound Name=\"Click\" Src=\"sounds/Click.wav\"",
                        "<Sound Name=\"Click\"");
     }

@@ -8,6 +8,7 @@
 #include "UGResManager.h"
 #include "UGStrings.h"
 #include "UGTimer.h"
+#include "UGWidImage.h"
 #include "UGameData.h"
 #include "UGameManager.h"
 #include "UStandInScreens.h"
@@ -25,6 +26,10 @@ constexpr const char* FirstSplashName = "SplashScreen";
 constexpr const char* IndicatorPrefix = "LoadingAni";
 constexpr const char* LogoBackName = "BackWidget";
 constexpr const char* TextFont = "FntDefWhite";
+constexpr const char* FrontScreensPool = "FrontScreensPool";
+constexpr const char* LogoPool = "LogoPool";
+constexpr const char* Backdrop = "ui/front/LoadingBack";
+constexpr const char* IndicatorFill = "ui/front/LoadingFill";
 constexpr const char* LoadingText = "@ULoadingScreen1";
 constexpr const char* ContinueText = "@ULoadingScreen2";
 constexpr double LoadingTextX = 363;
@@ -61,6 +66,14 @@ TGWidget& NamedChild(TGWidget& root, const std::string& name) {
         }
     }
     throw EGError("TLoadingScreen.AfterLoad", Format("widget \"%s\" not found", name.c_str()));
+}
+
+TGWidImage& NamedImage(TGWidget& root, const std::string& name) {
+    auto* image = dynamic_cast<TGWidImage*>(&NamedChild(root, name));
+    if (!image) {
+        throw EGError("TLoadingScreen.AfterLoad", Format("widget \"%s\" is no image", name.c_str()));
+    }
+    return *image;
 }
 
 } // namespace
@@ -168,12 +181,22 @@ TLoadingScreen::TLoadingScreen(TGAppData& data, const IFrontScreensHost& host)
 
 void TLoadingScreen::AfterLoad() {
     TGWidScreen::AfterLoad();
+    // The game starts on the loading screen's set, small on purpose: the screen's own pictures
+    // and the logos come with the screen, so a start straight into play never loads them.
+    TGResManager& resources = *AppData().ResManager;
+    for (const char* pool : {FrontScreensPool, LogoPool}) {
+        if (resources.HasResourceDef(pool)) {
+            resources.LoadResource(pool);
+        }
+    }
     const auto& game = dynamic_cast<const TBaseGameData&>(AppData());
     FProgress = std::make_unique<TLoadingProgress>(game.GameConfig->GetFloat("LoadingTime"));
     for (int i = 1; i <= TLoadingProgress::Indicators; ++i) {
-        NamedChild(*this, IndicatorPrefix + std::to_string(i));
+        NamedImage(*this, IndicatorPrefix + std::to_string(i)).SetSeqId(IndicatorFill);
     }
-    NamedChild(*this, LogoBackName).OnDraw = [this](TGWidget&) { DrawLogos(); };
+    TGWidImage& back = NamedImage(*this, LogoBackName);
+    back.SetSeqId(Backdrop);
+    back.OnDraw = [this](TGWidget&) { DrawLogos(); };
     OnAfterDraw = [this](TGWidget&) { DrawTextAndFade(); };
     FLogoLanguage = ChooseLogoLanguage();
     ShowIndicators();

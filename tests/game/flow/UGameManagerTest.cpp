@@ -147,7 +147,6 @@ TEST_F(GameManagerTest, EveryScreenHasItsNameStateAndResourceSet) {
 }
 
 TEST_F(GameManagerTest, TheMenuLeftFromTheConstructionScreenLeadsBackThereUnlessTheGameStartsOnTheBoard) {
-    Configure(R"(IsInitalGameScreen="1")", R"(IsInitalGameScreen="0")");
     Start();
     Manager().ScreenState = TScreenState::Construction;
     Manager().ShowMenuScreen(false, false);
