@@ -143,6 +143,7 @@ int RunGame(const TGCommandLine& options) {
         }
         form.SetAutoplay(options.Autoplay);
         form.SetDeveloperSwitch(options.Developer);
+        form.SetSkipIntro(options.SkipIntro);
         if (options.Scene.empty()) {
             form.OpenFirstScreen();
         } else {

@@ -2,6 +2,7 @@
 
 #include "UConstructionScreen.h"
 #include "UDictionary.h"
+#include "UFrontScreens.h"
 #include "UGError.h"
 #include "UGFont.h"
 #include "UGKeys.h"
@@ -50,6 +51,7 @@ TGameForm::~TGameForm() {
 }
 
 void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen) {
+    FSystemLanguageId = info.SystemLanguageId;
     FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen);
     FGameData->ResManager->SetResourceSet("LoadingScreen");
     StartSoundLoading();
@@ -91,9 +93,11 @@ void TGameForm::DeactivateGame() {
 void TGameForm::OpenFirstScreen() {
     OpenScene(BlankSceneName);
     RegisterStandInScreens();
+    RegisterFrontScreens(*this);
     RegisterConstructionScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
+    TLoadingScreen::AutoContinue = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
     EnsureFirstPlayer();
     TGameManager& manager = FGlobals->Manager();
@@ -101,7 +105,7 @@ void TGameForm::OpenFirstScreen() {
         FCampaignAutoPlay = std::make_unique<TCampaignAutoPlay>(manager, AutoPlayerSeed);
     }
     const IGXMLNode& config = *FGameData->GameConfig;
-    if (config.GetBoolDef("IsInitalGameScreen", false)) {
+    if (FSkipIntro || config.GetBoolDef("IsInitalGameScreen", false)) {
         manager.ShowMenuScreen(false, false);
         manager.PlayerChanged();
         manager.ShowGameScreen(false);
@@ -142,6 +146,7 @@ void TGameForm::OpenScene(const std::string& name) {
     // open by name to be looked at (their buttons lead nowhere without the game manager).
     RegisterWidgetGalleryClasses();
     RegisterStandInScreens();
+    RegisterFrontScreens(*this);
     RegisterConstructionScreen();
     if (OpenNamedScreen(name)) {
         return;

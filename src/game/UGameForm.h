@@ -2,6 +2,7 @@
 
 #include "UAutoPlayer.h"
 #include "UCampaignAutoPlay.h"
+#include "UFrontScreens.h"
 #include "UGGameForm.h"
 #include "UGMusicLoading.h"
 #include "UGameData.h"
@@ -16,7 +17,7 @@ namespace qm {
 
 // The game's main window: creates the game data and the game objects, adds the game's keys
 // (Alt+Enter, the F8 information overlay, the developer keys) and the per-frame hook.
-class TGameForm : public TGGameForm {
+class TGameForm : public TGGameForm, public IFrontScreensHost {
 public:
     static constexpr const char* ApplicationTitle = "Quillmark";
 
@@ -34,7 +35,7 @@ public:
     void OpenScene(const std::string& name);
     // A start without a named scene: the game manager and the state queues are created, a first
     // player is made when there is none, and the first screen is the one the game configuration
-    // chooses (IsInitalGameScreen, IsInitalMenuScreen, else the splash screens).
+    // chooses (IsInitalGameScreen or --skip-intro, IsInitalMenuScreen, else the splash screens).
     void OpenFirstScreen();
     // The game manager and the state queues; null while a test scene runs.
     TGameGlobals* Globals() const { return FGlobals.get(); }
@@ -42,11 +43,14 @@ public:
     static constexpr const char* BlankSceneName = "blank";
     // The scenes opened afterwards that have an automatic player are played by it.
     void SetAutoplay(bool on) { FAutoplay = on; }
+    // A start goes straight to the game screen, as IsInitalGameScreen does (--skip-intro).
+    void SetSkipIntro(bool on) { FSkipIntro = on; }
     // Every player is the developer user (the command line's --developer).
     void SetDeveloperSwitch(bool on) { FGameData->Players->DeveloperSwitch = on; }
 
     // True once the sound-loading thread has ended; until then the engine is quiet.
-    bool SoundsLoaded() const { return FMusicLoading && FMusicLoading->Ended(); }
+    bool SoundsLoaded() const override { return FMusicLoading && FMusicLoading->Ended(); }
+    int SystemLanguageId() const override { return FSystemLanguageId; }
     // Waits for the sound-loading thread.
     void WaitForSounds() { FMusicLoading->Wait(); }
 
@@ -85,10 +89,12 @@ private:
     std::unique_ptr<TCampaignAutoPlay> FCampaignAutoPlay;
     std::unique_ptr<TMusicLoading> FMusicLoading;
     bool FSoundLoadingChecked = false;
+    int FSystemLanguageId = TLoadingScreen::FallbackLanguageId;
     // The scene opened with --scene; none while the game's own screens run.
     std::unique_ptr<IScene> FScene;
     std::unique_ptr<TAutoPlayer> FAutoPlayer;
     bool FAutoplay = false;
+    bool FSkipIntro = false;
     bool FLeftDown = false;
     int FLastMouseX = 0;
     int FLastMouseY = 0;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class CampaignRun : public ::testing::Test {
 protected:
     CommandResult Game(int frames, const std::string& extra = "") {
-        return test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --data " +
+        return test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --data " +
                                 ShellQuote(QM_BINARY_DIR "/data") + " --user-dir " +
                                 ShellQuote(User().string()) + " --cache-dir " +
                                 ShellQuote((dir.Path() / "cache").string()) + " --frames " +

@@ -47,6 +47,12 @@ void DrawTestArt(TArtContext& context);
 void DrawFontArt(TArtContext& context);
 void DrawInterfaceArt(TArtContext& context);
 void DrawLogoArt(TArtContext& context);
+// The three company logos, drawn into a 100 x 100 square of `cr` (scale it for a larger one).
+enum class TLogo { Developer, Publisher, SecondPublisher };
+void DrawLogo(cairo_t* cr, TLogo logo, cairo_font_face_t* bold);
+// The splash screens (the studio's and the publisher's logos large on a night backdrop) and the
+// loading screen's backdrop and its indicators' fills.
+void DrawFrontScreenArt(TArtContext& context);
 void DrawFirstTimeArt(TArtContext& context);
 void DrawMarbleArt(TArtContext& context);
 // The board around the marbles: cell tile, blocks, colour cells, brick layers, score pop-ups,

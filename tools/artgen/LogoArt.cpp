@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace artgen {
 
@@ -167,9 +168,7 @@ void Quill(cairo_t* cr, double x0, double y0, double x1, double y1, double width
 
 // An inkwell on the harbour: a round brass badge with a dusk sky and sea, a dark glass inkwell
 // and a quill reaching out of the badge.
-void DeveloperLogo(TArtContext& context, cairo_font_face_t* bold) {
-    cairo_surface_t* surface = NewSurface(LogoSize, LogoSize);
-    cairo_t* cr = cairo_create(surface);
+void DeveloperLogo(cairo_t* cr, cairo_font_face_t* bold) {
     const double cx = 47, cy = 35, r = 29;
     auto ring = [&]() { cairo_arc(cr, cx, cy, r, 0, 2 * Pi); };
     ShapeShadow(cr, ring);
@@ -251,14 +250,10 @@ void DeveloperLogo(TArtContext& context, cairo_font_face_t* bold) {
 
     WordLine(cr, bold, "INKWELL", 15, 81, 0.8, palette::Parchment, palette::BrassLight);
     WordLine(cr, bold, "HARBOUR", 9.5, 95, 2.4, palette::BrassLight, palette::BrassDark);
-    cairo_destroy(cr);
-    SavePng(context, "no-gfx/LogoDev1033.png", surface);
 }
 
 // Tidewater: a teal tile set on its corner, a brass sun rising over three crests.
-void PublisherLogo(TArtContext& context, cairo_font_face_t* bold) {
-    cairo_surface_t* surface = NewSurface(LogoSize, LogoSize);
-    cairo_t* cr = cairo_create(surface);
+void PublisherLogo(cairo_t* cr, cairo_font_face_t* bold) {
     const double cx = 50, cy = 35, half = 31;
     auto tile = [&]() {
         const double round = 5;
@@ -335,14 +330,10 @@ void PublisherLogo(TArtContext& context, cairo_font_face_t* bold) {
 
     WordLine(cr, bold, "TIDEWATER", 13.5, 82, 0.3, palette::Parchment, palette::SeaGlass);
     WordLine(cr, bold, "GAMES", 10, 96, 4.0, palette::BrassLight, palette::BrassDark);
-    cairo_destroy(cr);
-    SavePng(context, "no-gfx/LogoPub1033.png", surface);
 }
 
 // Saltlark: a lark climbing toward a brass star inside an arched window of night.
-void SecondPublisherLogo(TArtContext& context, cairo_font_face_t* bold) {
-    cairo_surface_t* surface = NewSurface(LogoSize, LogoSize);
-    cairo_t* cr = cairo_create(surface);
+void SecondPublisherLogo(cairo_t* cr, cairo_font_face_t* bold) {
     const double left = 24, right = 76, top = 4, bottom = 64;
     const double radius = (right - left) / 2;
     auto arch = [&](double inset) {
@@ -452,17 +443,36 @@ void SecondPublisherLogo(TArtContext& context, cairo_font_face_t* bold) {
 
     WordLine(cr, bold, "SALTLARK", 14, 82, 0.6, palette::Parchment, palette::BrassLight);
     WordLine(cr, bold, "EDITIONS", 9, 96, 2.6, palette::SeaGlass, palette::TealLight);
-    cairo_destroy(cr);
-    SavePng(context, "no-gfx/LogoPub21033.png", surface);
 }
 
 } // namespace
 
+void DrawLogo(cairo_t* cr, TLogo logo, cairo_font_face_t* bold) {
+    switch (logo) {
+    case TLogo::Developer:
+        DeveloperLogo(cr, bold);
+        break;
+    case TLogo::Publisher:
+        PublisherLogo(cr, bold);
+        break;
+    case TLogo::SecondPublisher:
+        SecondPublisherLogo(cr, bold);
+        break;
+    }
+}
+
 void DrawLogoArt(TArtContext& context) {
     cairo_font_face_t* bold = LoadFace(context, "DejaVuSans-Bold.ttf", "the logos");
-    DeveloperLogo(context, bold);
-    PublisherLogo(context, bold);
-    SecondPublisherLogo(context, bold);
+    const std::pair<TLogo, const char*> logos[] = {{TLogo::Developer, "no-gfx/LogoDev1033.png"},
+                                                   {TLogo::Publisher, "no-gfx/LogoPub1033.png"},
+                                                   {TLogo::SecondPublisher, "no-gfx/LogoPub21033.png"}};
+    for (const auto& [logo, file] : logos) {
+        cairo_surface_t* surface = NewSurface(LogoSize, LogoSize);
+        cairo_t* cr = cairo_create(surface);
+        DrawLogo(cr, logo, bold);
+        cairo_destroy(cr);
+        SavePng(context, file, surface);
+    }
     cairo_font_face_destroy(bold);
 }
 

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     DrawFontArt(context);
     DrawInterfaceArt(context);
     DrawLogoArt(context);
+    DrawFrontScreenArt(context);
     DrawFirstTimeArt(context);
     DrawMarbleArt(context);
     DrawBoardArt(context);

@@ -17,10 +17,6 @@ bool TStandInScreen::AutoPress = false;
 
 namespace {
 
-bool IsTimedScreen(const std::string& name) {
-    return name == "SplashScreen" || name == "SplashScreen2" || name == "LoadingScreen";
-}
-
 bool IsSceneryScreen(const std::string& name) {
     return name == "MenuScreen" || name == "MapScreen";
 }
@@ -113,20 +109,16 @@ void TStandInScreen::DrawScenery() {
     background.DrawBack();
 }
 
-bool TStandInScreen::IsTimed() const {
-    return IsTimedScreen(FClassName);
-}
-
 void TStandInScreen::Tick(uint32_t counter, const TGInputState& state) {
     TGWidScreen::Tick(counter, state);
     if (!IsVisible() || FContinued) {
         return;
     }
-    if (!IsTimed() && GameManagerExists()) {
+    if (GameManagerExists()) {
         TheGameManager().UpdateMusic();
     }
     FShownFor += AppData().InterfaceClock->Step;
-    if ((IsTimed() && FShownFor >= TimedSeconds) || (AutoPress && FShownFor >= AutoPressSeconds)) {
+    if (AutoPress && FShownFor >= AutoPressSeconds) {
         Continue();
     }
 }
@@ -144,8 +136,7 @@ const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
         "MenuScreen",    "MapScreen",     "BonusScreen",
         "PuzzleScreen",  "CreditsScreen", "CongratulationsScreen",
-        "WelcomeScreen", "HelpScreen",    "SplashScreen",
-        "SplashScreen2", "LoadingScreen",
+        "WelcomeScreen", "HelpScreen",
     };
     return names;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Plain screens for the places of the game whose own screens come later: each shows its title
-// and the button of its main path, which leads where the game goes on from there. The splash
-// and loading screens go on by themselves after a moment.
+// and the button of its main path, which leads where the game goes on from there.
 
 #include "UGWidScreen.h"
 
@@ -17,8 +16,6 @@ class TStandInScreen : public TGWidScreen {
 public:
     // The main path's button of every stand-in screen.
     static constexpr const char* MainButtonName = "MainBtn";
-    // The splash and loading screens stay this long.
-    static constexpr double TimedSeconds = 1.5;
     // With the automatic player, the main button is pressed after this long.
     static constexpr double AutoPressSeconds = 0.5;
 
@@ -38,7 +35,6 @@ public:
     static bool AutoPress;
 
 private:
-    bool IsTimed() const;
     // The menu and the map stand on the sky of the hour and the land of the player's level.
     bool ShowsScenery() const;
     void DrawScenery();
@@ -52,8 +48,8 @@ private:
 const std::vector<std::string>& StandInScreenNames();
 void RegisterStandInScreens();
 
-// Where the main path leads from a stand-in screen of that name, or from the construction screen
-// once it is left; raises for another name.
+// Where the main path leads from a stand-in screen of that name, or from the construction, splash
+// or loading screen once it is left; raises for another name.
 void ContinueFromScreen(TGameManager& manager, const std::string& screenName);
 
 } // namespace qm

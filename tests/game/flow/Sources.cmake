@@ -2,6 +2,7 @@
 target_sources(qm_tests PRIVATE
   tests/game/flow/ULevelCheckTest.cpp
   tests/game/flow/UGameManagerTest.cpp
+  tests/game/flow/UFrontScreensTest.cpp
   tests/game/flow/UConstructionRulesTest.cpp
   tests/game/flow/UGameScreenTest.cpp
   tests/game/flow/UGameDataStartTest.cpp

@@ -147,7 +147,6 @@ TEST_F(GameManagerTest, EveryScreenHasItsNameStateAndResourceSet) {
 }
 
 TEST_F(GameManagerTest, TheMenuLeftFromTheConstructionScreenLeadsBackThereUnlessTheGameStartsOnTheBoard) {
-    Configure(R"(IsInitalGameScreen="1")", R"(IsInitalGameScreen="0")");
     Start();
     Manager().ScreenState = TScreenState::Construction;
     Manager().ShowMenuScreen(false, false);
@@ -569,7 +568,7 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     Manager().HelpReturnState = TScreenState::Map;
     test::ExpectErrorContaining([this] { ContinueFromScreen(Manager(), "HelpScreen"); },
                                 "THelpDialog.BackClick");
-    EXPECT_EQ(StandInScreenNames().size(), 11u);
+    EXPECT_EQ(StandInScreenNames().size(), 8u);
 }
 
 // Bricks thrown from the board count for the player, and charge the bonus bar, only when a

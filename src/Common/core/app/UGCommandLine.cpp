@@ -77,6 +77,8 @@ TGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Autoplay = true;
         } else if (arg == "--developer") {
             result.Developer = true;
+        } else if (arg == "--skip-intro") {
+            result.SkipIntro = true;
         } else if (arg == "--trace") {
             result.TraceFile = value();
         } else if (arg == "--help" || arg == "-h") {
@@ -120,6 +122,8 @@ std::string CommandLineUsage(const std::string& programName) {
   --developer           every player is the developer user: the developer keys work
                         (on the board, N wins the sublevel and F loses it) and the
                         F8 overlay shows the diagnostic lines
+  --skip-intro          a start without --scene goes straight to play, past the
+                        splash and loading screens (tests and replays use it)
   --trace FILE          write one line per game event to FILE as it happens,
                         each starting with its frame number (see docs/options.md)
   --stats               print frame times and draw calls per frame at exit

@@ -76,6 +76,7 @@ void TGBassEngine::LoadSounds(const TGSoundProgress& progress) {
                 add(*item);
             } catch (const std::exception& error) {
                 ReportLoadProblem(error.what());
+                KeepSilent(tag, *item);
             }
             if (std::string(tag) != "ModSoundLib") {
                 ProgressStep(progress);
@@ -260,10 +261,47 @@ void TGBassEngine::AddSoundLib(const IGXMLNode& node, const TGSoundProgress& pro
             FModSounds[sound.Name] = std::move(sound);
         } catch (const std::exception& error) {
             ReportLoadProblem(error.what());
+            KeepSilentModSound(*item, *lib);
         }
         ProgressStep(progress);
     }
     FSoundLibs.push_back(std::move(lib));
+}
+
+// An item whose definition could not be read still answers to its name, silently: the game's
+// plays of it then do nothing instead of failing on an unknown name.
+void TGBassEngine::KeepSilent(const std::string& tag, const IGXMLNode& node) {
+    const std::string name = node.GetStringDef("Name", "");
+    if (tag == "Track" && !name.empty() && !FTracks.count(name)) {
+        TGTrack track;
+        track.Name = name;
+        track.Failed = true;
+        FTracks[name] = std::move(track);
+    } else if (tag == "Sound" && !name.empty() && !FSounds.count(name)) {
+        TGSound sound;
+        sound.Name = name;
+        FSounds[name] = std::move(sound);
+    } else if (tag == "ModSoundLib") {
+        // A library without copies plays nothing.
+        auto lib = std::make_unique<TGSoundLib>();
+        lib->Polyphony = 0;
+        PGXMLCollection items = node.GetCollection("ModSound");
+        for (size_t i = 0; i < items->Count(); ++i) {
+            KeepSilentModSound(*items->GetItem(i), *lib);
+        }
+        FSoundLibs.push_back(std::move(lib));
+    }
+}
+
+void TGBassEngine::KeepSilentModSound(const IGXMLNode& node, TGSoundLib& lib) {
+    const std::string name = node.GetStringDef("Name", "");
+    if (name.empty() || FModSounds.count(name)) {
+        return;
+    }
+    TGModSound sound;
+    sound.Name = name;
+    sound.Lib = &lib;
+    FModSounds[name] = std::move(sound);
 }
 
 // ---- Look-ups and channels (the main thread) ----

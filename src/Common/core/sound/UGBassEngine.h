@@ -175,6 +175,9 @@ private:
     void ReportLoadProblem(const std::string& what, const std::string& file = "");
     std::string ReadSoundFile(const std::string& src) const;
     PGPcm DecodeSample(const std::string& src, const std::string& bytes) const;
+    // A definition that failed: its name stays known and silent.
+    void KeepSilent(const std::string& tag, const IGXMLNode& node);
+    void KeepSilentModSound(const IGXMLNode& node, TGSoundLib& lib);
     // Whether `bytes` more of decoded sound stay within LoadedSoundBudget.
     bool FitsBudget(size_t bytes) const;
     PGPcm RenderEffect(TGModuleFile& module, const TGSoundLib& lib, const TGModSound& sound,

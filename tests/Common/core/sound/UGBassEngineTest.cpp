@@ -360,8 +360,10 @@ TEST(TGBassEngine, BadItemsAreReportedOnceAndStaySilent) {
         <Sound Name="Dup" Src="short.wav"/>
         <Sound Name="Dup" Src="long.wav"/>
         <Sound Name="Noise" Src="noise.wav"/>
+        <Sound Name="NoFile"/>
         <ModSoundLib Src="fx.mod" Polyphony="0"><ModSound Name="None" Pattern="0"/></ModSoundLib>
-        <ModSoundLib Src="junk.mod"><ModSound Name="Junk" Pattern="0"/></ModSoundLib>)",
+        <ModSoundLib Src="junk.mod"><ModSound Name="Junk" Pattern="0"/></ModSoundLib>
+        <ModSoundLib Polyphony="2"><ModSound Name="Orphan" Pattern="0"/></ModSoundLib>)",
                   {{"loud.wav", test::MakeToneWave(3.0, ToneAmplitude)},
                    {"short.wav", test::MakeToneWave(0.1, ToneAmplitude)},
                    {"long.wav", test::MakeToneWave(1.0, ToneAmplitude)},
@@ -373,7 +375,7 @@ TEST(TGBassEngine, BadItemsAreReportedOnceAndStaySilent) {
     for (const TGSoundLoadProblem& problem : rig.Engine->LoadProblems()) {
         problems.push_back(problem.Text);
     }
-    ASSERT_EQ(problems.size(), 5u) << ::testing::PrintToString(problems);
+    ASSERT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
     EXPECT_EQ(rig.Engine->LoadProblems()[0].File, "missing.ogg");
     EXPECT_EQ(rig.Engine->LoadProblems()[1].File, "");
     EXPECT_NE(problems[0].find("track \"Gone\" stays silent"), std::string::npos) << problems[0];
@@ -382,7 +384,9 @@ TEST(TGBassEngine, BadItemsAreReportedOnceAndStaySilent) {
     EXPECT_NE(problems[1].find("Range check error: From is -1, below 0"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("the sound \"Dup\" is defined again"), std::string::npos) << problems[2];
     EXPECT_NE(problems[3].find("sound \"Noise\" stays silent"), std::string::npos) << problems[3];
-    EXPECT_NE(problems[4].find("junk.mod"), std::string::npos) << problems[4];
+    EXPECT_NE(problems[4].find("\"Src\" not found"), std::string::npos) << problems[4];
+    EXPECT_NE(problems[5].find("junk.mod"), std::string::npos) << problems[5];
+    EXPECT_NE(problems[6].find("ModSoundLib in \"Sounds.xml\""), std::string::npos) << problems[6];
 
     rig.Engine->PlayMusic("Loud", true, 0.0, false, -1);
     rig.Engine->PlayMusic("Gone", true, 0.5, true, -1);
@@ -390,8 +394,15 @@ TEST(TGBassEngine, BadItemsAreReportedOnceAndStaySilent) {
     rig.Run(0.6);
     EXPECT_FALSE(rig.Engine->IsMusicPlaying());
     EXPECT_EQ(rig.RecordedRms(0.52, 0.6), 0.0);
-    test::ExpectError([&] { rig.Engine->PlayMusic("Bent", true, 0, true, -1); },
-                      "TGBassEngine.GetTrack: Track \"Bent\" not found");
+    // Items whose definitions failed answer to their names and play nothing.
+    rig.Engine->PlayMusic("Bent", true, 0, true, -1);
+    rig.Run(0.1);
+    EXPECT_FALSE(rig.Engine->IsMusicPlaying());
+    rig.Engine->PlaySound("NoFile");
+    EXPECT_FALSE(rig.Engine->IsSoundPlaying("NoFile"));
+    rig.Engine->PlayModSound("Orphan");
+    rig.Engine->PlayAmbientSound("Orphan", 1, 1, 1);
+    rig.Engine->StopModSound("Orphan");
 
     // The last "Dup" is the one played and the one asked about.
     rig.Engine->PlaySound("Dup");
@@ -402,7 +413,7 @@ TEST(TGBassEngine, BadItemsAreReportedOnceAndStaySilent) {
     rig.Engine->PlayModSound("Junk");
     rig.Engine->StopModSound("None");
     rig.Engine->PlayAmbientSound("None", 1, 1, 1);
-    EXPECT_EQ(rig.Engine->LoadProblems().size(), 5u);
+    EXPECT_EQ(rig.Engine->LoadProblems().size(), 7u);
 }
 
 // A sound file cut inside a chunk (21 bytes, an odd chunk ending at the end of the file) is one

@@ -1,0 +1,97 @@
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+using test::CommandResult;
+using test::ShellQuote;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+struct TShownScreen {
+    int Frame;
+    std::string Name;
+};
+
+// A plain start, through the splash and loading screens, on the game data with one of its sounds
+// defined without its file.
+class FrontScreensRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = dir.Path() / "data";
+        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::EditFile(data / "config/core/Sounds.xml", "<Sound Name=\"Click\" Src=\"sounds/Click.wav\"",
+                       "<Sound Name=\"Click\"");
+    }
+    CommandResult Run(int frames, const std::string& input) {
+        dir.Write("input.txt", input);
+        return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) +
+                                " --headless --fixed-step --data " + ShellQuote(data.string()) +
+                                " --user-dir " + ShellQuote((dir.Path() / "user").string()) +
+                                " --audio-wav " + In("audio.wav") + " --frames " + std::to_string(frames) +
+                                " --input " + In("input.txt") + " --trace " + In("trace.txt"));
+    }
+    std::string In(const std::string& name) { return ShellQuote((dir.Path() / name).string()); }
+    std::vector<TShownScreen> Screens() {
+        std::vector<TShownScreen> screens;
+        std::istringstream lines(test::ReadFile(dir.Path() / "trace.txt"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            TShownScreen shown;
+            std::string event;
+            if (words >> shown.Frame >> event >> shown.Name && event == "screen") {
+                screens.push_back(shown);
+            }
+        }
+        return screens;
+    }
+
+    TempDir dir;
+    fs::path data;
+};
+
+// The splash screens go on by themselves (a click cuts the first one's stay short); the loading
+// screen ignores a key before its loading time, takes the click after it, fades and asks for the
+// menu; the sound whose definition failed is reported once and the game goes on.
+TEST_F(FrontScreensRun, SplashesGoOnTheLoadingScreenWaitsForTheClickAndTheMenuFollows) {
+    // 100 frames a second: each splash dissolves in and out over 1.5 s around a stay of 1 s; the
+    // loading time is 4 s.
+    CommandResult run = Run(1700, "10 move 400 300\n"
+                                  "200 down left\n201 up left\n"
+                                  "900 key space\n"
+                                  "1600 down left\n1601 up left\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TShownScreen> screens = Screens();
+    ASSERT_EQ(screens.size(), 4u) << test::ReadFile(dir.Path() / "trace.txt");
+    EXPECT_EQ(screens[0].Name, "SplashScreen");
+    EXPECT_EQ(screens[1].Name, "SplashScreen2");
+    EXPECT_EQ(screens[2].Name, "LoadingScreen");
+    EXPECT_EQ(screens[3].Name, "MenuScreen");
+    EXPECT_LT(screens[1].Frame, 360) << "the click ended the first splash's stay";
+    EXPECT_GE(screens[2].Frame - screens[1].Frame, 390) << "the second splash stays its whole time";
+    EXPECT_GT(screens[3].Frame, 1600) << "the key before the loading time was ignored";
+    EXPECT_LE(screens[3].Frame, 1660) << "half a second of fade after the click";
+    const size_t report = run.Err.find("\"Src\" not found");
+    EXPECT_NE(report, std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("\"Src\" not found", report + 1), std::string::npos)
+        << "reported once: " << run.Err;
+}
+
+// Without a click the loading screen stays, however long.
+TEST_F(FrontScreensRun, TheLoadingScreenStaysUntilThePlayerContinues) {
+    CommandResult run = Run(2000, "");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TShownScreen> screens = Screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().Name, "LoadingScreen");
+}
+
+} // namespace
+} // namespace qm
