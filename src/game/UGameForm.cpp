@@ -1,4 +1,5 @@
 #include "UGameForm.h"
+#include "UMapScreen.h"
 
 #include "UConstructionScreen.h"
 #include "UDictionary.h"
@@ -92,6 +93,7 @@ void TGameForm::OpenFirstScreen() {
     OpenScene(BlankSceneName);
     RegisterStandInScreens();
     RegisterConstructionScreen();
+    RegisterMapScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
@@ -143,6 +145,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterWidgetGalleryClasses();
     RegisterStandInScreens();
     RegisterConstructionScreen();
+    RegisterMapScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

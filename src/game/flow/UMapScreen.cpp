@@ -1,0 +1,402 @@
+#include "UMapScreen.h"
+
+#include "UDictionary.h"
+#include "UGAppData.h"
+#include "UGError.h"
+#include "UGFont.h"
+#include "UGKeys.h"
+#include "UGResManager.h"
+#include "UGSprite.h"
+#include "UGStrings.h"
+#include "UGTimer.h"
+#include "UGWidLabel.h"
+#include "UGameData.h"
+#include "UGameManager.h"
+#include "UMapRules.h"
+#include "UStandInScreens.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+struct TPoint {
+    double X, Y;
+};
+
+// Where each monument stands on the screen, and its medal's centre in the row (levels 1..8).
+constexpr std::array<TPoint, map::MapLevelCount> MonumentPlaces = {
+    {{193, 209}, {409, 489}, {415, 221}, {95, 241}, {424, 420}, {275, 347}, {180, 320}, {417, 238}}};
+constexpr std::array<TPoint, map::MapLevelCount> MedalRow = {
+    {{74, 102}, {127, 102}, {179, 102}, {231, 102}, {282, 102}, {335, 102}, {387, 102}, {439, 102}}};
+constexpr TPoint MedalStart = {400, 300};
+constexpr double MedalRowScale = 0.255;
+constexpr double RouteFadeSeconds = 0.8;
+// A press within this long after the map opened is the end of the click that opened it.
+constexpr double PressGuardSeconds = 0.6;
+constexpr int HistoryX = 530;
+constexpr int HistoryY = 180;
+constexpr int HistoryHeight = 300;
+constexpr int HistoryLineHeight = 20;
+constexpr const char* HistoryFont = "FntDefWhite";
+constexpr uint32_t HistoryColor = 0xFF3A2A1A;
+constexpr uint32_t Opaque = 0xFFFFFFFFu;
+
+std::string MedalSequence(int level) {
+    return "ui/mapscreen/medals/" + std::to_string(level) + "/Medal" + std::to_string(level);
+}
+
+std::string RegionSequence(int region) {
+    return "ui/mapscreen/maps/Map" + map::MapToStr(region);
+}
+
+uint32_t WithAlpha(double alpha) {
+    return (static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255.0) << 24) | 0x00FFFFFFu;
+}
+
+// Breaks a text into lines of at most `columns` characters at spaces; new lines in the text
+// always break.
+std::vector<std::string> WrapText(const std::string& text, size_t columns) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::string word;
+    auto flushWord = [&] {
+        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty()) {
+                flushWord();
+            }
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        flushWord();
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// ---- TMarvaneArea ----
+
+TMarvaneArea::TMarvaneArea(TGAppData& data, int level) : TGWidget(data), FLevel(level) {
+    Name = "MarvaneArea" + std::to_string(level);
+    const TPoint place = MonumentPlaces[static_cast<size_t>(level - 1)];
+    X = place.X - Size / 2.0;
+    Y = place.Y - Size / 2.0;
+    SetSize(Size, Size);
+}
+
+void TMarvaneArea::MouseEnter() {
+    FHovered = true;
+}
+
+void TMarvaneArea::MouseLeave() {
+    FHovered = false;
+}
+
+// ---- TMapScreen ----
+
+TMapScreen::TMapScreen(TGAppData& data) : TGWidScreen(data) {}
+
+TGameManager& TMapScreen::Manager() const {
+    return TheGameManager();
+}
+
+TGWidget& TMapScreen::Named(const std::string& name) const {
+    for (TGWidgetIterator it(const_cast<TMapScreen*>(this)); it.Current(); it.Next()) {
+        if (it.Current() != this && it.Current()->Name == name) {
+            return *it.Current();
+        }
+    }
+    throw EGError("TMapScreen.Named",
+                  Format("Widget \"%s\" not found in \"%s\"", name.c_str(), Name.c_str()));
+}
+
+void TMapScreen::AfterLoad() {
+    TGWidScreen::AfterLoad();
+    if (!GameManagerExists()) {
+        return;
+    }
+    TGResManager& resources = *AppData().ResManager;
+    for (int level = 1; level <= map::MapLevelCount; ++level) {
+        const std::string pool = "Medal" + std::to_string(level);
+        if (resources.HasResourceDef(pool)) {
+            resources.LoadResource(pool);
+        }
+        auto area = std::make_unique<TMarvaneArea>(AppData(), level);
+        area->OnClick = [this, level](TGWidget&) { ReplayPick(level); };
+        FAreas.push_back(area.get());
+        Named("MapWidget").AddWidget(std::move(area));
+    }
+    for (TMarvaneArea* area : FAreas) {
+        area->X -= Named("MapWidget").X;
+        area->Y -= Named("MapWidget").Y;
+    }
+    OnShow = [this](TGWidget&) { ScreenOpened(); };
+    OnDraw = [this](TGWidget&) { DrawScenery(); };
+    Named("MapWidget").OnDraw = [this](TGWidget&) { DrawMap(); };
+    Named("MapWidget2").OnDraw = [this](TGWidget&) { DrawOverlays(); };
+    Named("MainPanel").OnDraw = [this](TGWidget&) { DrawHistory(); };
+    Named("PlayBtn").OnClick = [this](TGWidget&) { PlayClick(); };
+    Named("MenuBtn").OnClick = [this](TGWidget&) { MenuClick(); };
+    for (int region = 0; region < map::RegionCount; ++region) {
+        Named("Region" + map::MapToStr(region) + "Btn").OnClick = [this, region](TGWidget&) {
+            SelectRegion(region);
+        };
+    }
+    ScreenOpened();
+}
+
+void TMapScreen::ScreenOpened() {
+    if (!GameManagerExists()) {
+        return;
+    }
+    FShownFor = 0.0;
+    FLeft = false;
+    FMedalLevel = 0;
+    TGameManager& manager = Manager();
+    const TPlayerData& progress = manager.Progress();
+    FTargetLevel = std::clamp(progress.Level, 1, map::MapLevelCount);
+    SelectRegion(map::RegionOfLevel(FTargetLevel));
+    LoadHistory();
+    if (progress.LevelChangeRunning) {
+        // The program was closed while the medal flew: the change ends as the medal's arrival
+        // would have ended it.
+        MedalArrived();
+    } else if (MedalDue(manager)) {
+        FMedalLevel = progress.MonumentComplete ? progress.Level : progress.Level - 1;
+        FMedalTime = 0.0;
+        StartMedalFlight(manager);
+        if (manager.Player().ReplayMode) {
+            MedalArrived();
+        }
+    }
+}
+
+void TMapScreen::MedalArrived() {
+    FMedalLevel = 0;
+    if (FinishLevelChange(Manager()) != map::TMapLeadsTo::StayOnMap) {
+        FLeft = true;
+        return;
+    }
+    FTargetLevel = std::clamp(Manager().Progress().Level, 1, map::MapLevelCount);
+    SelectRegion(map::RegionOfLevel(FTargetLevel));
+    LoadHistory();
+}
+
+void TMapScreen::SelectRegion(int region) {
+    if (region == FRegion && FRouteFade > 0.0) {
+        return;
+    }
+    FRegion = region;
+    FRouteFade = 0.0;
+    for (TMarvaneArea* area : FAreas) {
+        area->SetVisible(map::RegionOfLevel(area->Level()) == region);
+    }
+}
+
+void TMapScreen::LoadHistory() {
+    const std::string key = Format("@MapHistory%d", FTargetLevel);
+    const std::string text = GDictionary ? GDictionary->GetText(key) : std::string();
+    FHistoryLines = WrapText(text, 34);
+    FHistoryScroll = 0;
+    if (TGWidget* label = Named("Interface").FindChild("MarvaneNameLabel")) {
+        if (auto* caption = dynamic_cast<TGWidLabel*>(label)) {
+            caption->SetCaption(GDictionary ? GDictionary->GetText(Format("@ULevels%d", FTargetLevel)) : "");
+        }
+    }
+}
+
+// In a replay a completed monument is picked for playing again; elsewhere a press does nothing.
+void TMapScreen::ReplayPick(int level) {
+    TGameManager& manager = Manager();
+    TPlayer& player = manager.Player();
+    if (FShownFor < PressGuardSeconds || !player.ReplayMode) {
+        return;
+    }
+    if (level < player.Main.Level || player.Main.Pass > 0) {
+        player.Replay.Level = level;
+        player.Replay.SubLevel = 1;
+        player.Replay.StartFresh = true;
+        FTargetLevel = level;
+        LoadHistory();
+        manager.SaveGame();
+    }
+}
+
+void TMapScreen::PlayClick() {
+    if (FLeft || MedalFlying() || Manager().Progress().LevelChangeRunning) {
+        return;
+    }
+    FLeft = true;
+    PlayFromMap(Manager());
+}
+
+void TMapScreen::MenuClick() {
+    if (FLeft || MedalFlying()) {
+        return;
+    }
+    FLeft = true;
+    Manager().ShowMenuScreen(false, false);
+}
+
+void TMapScreen::KeyDown(int key, const TGInputState& state) {
+    TGWidScreen::KeyDown(key, state);
+    if ((key == VK_RETURN && !state.IsKeyDown(VK_MENU)) || key == VK_SPACE) {
+        PlayClick();
+    } else if (key == VK_ESCAPE) {
+        MenuClick();
+    } else if (key == VK_DOWN || key == VK_UP) {
+        const int range =
+            map::HistoryScrollRange(static_cast<int>(FHistoryLines.size()), HistoryHeight, HistoryLineHeight);
+        FHistoryScroll = std::clamp(FHistoryScroll + (key == VK_DOWN ? 1 : -1), 0, range);
+    }
+}
+
+void TMapScreen::Tick(uint32_t counter, const TGInputState& state) {
+    TGWidScreen::Tick(counter, state);
+    if (!IsVisible() || FLeft || !GameManagerExists()) {
+        return;
+    }
+    Manager().UpdateMusic();
+    const double step = AppData().InterfaceClock->Step;
+    FShownFor += step;
+    FRouteFade = std::min(1.0, FRouteFade + step / RouteFadeSeconds);
+    if (MedalFlying()) {
+        FMedalTime += step;
+        if (FMedalTime >= MedalFlightSeconds) {
+            MedalArrived();
+        }
+    } else if (TStandInScreen::AutoPress && FShownFor >= AutoPressSeconds) {
+        PlayClick();
+    }
+}
+
+// ---- drawing ----
+
+void TMapScreen::DrawSequence(const std::string& sequence, double x, double y, double scale,
+                              uint32_t color) const {
+    TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasSeq(sequence)) {
+        return;
+    }
+    const TGSprite& sprite = resources.GetSeq(sequence).GetSprite(0);
+    sprite.DrawTransformed({sprite.Width() / 2.0, sprite.Height() / 2.0}, {scale, scale}, x, y, 0.0, color,
+                           bmDefault);
+}
+
+void TMapScreen::DrawScenery() {
+    TBackground& background = Manager().Background();
+    background.UpdateTint();
+    background.DrawSky();
+    background.DrawSunAndMoon();
+    background.DrawClouds();
+    background.DrawBack();
+    DrawSequence("ui/mapscreen/Frame", 400, 300, 1.0, Opaque);
+}
+
+void TMapScreen::DrawMap() {
+    const TGWidget& widget = Named("MapWidget");
+    DrawSequence(RegionSequence(FRegion), widget.AbsX() + widget.Width() / 2.0,
+                 widget.AbsY() + widget.Height() / 2.0, 1.0, Opaque);
+}
+
+void TMapScreen::DrawOverlays() {
+    DrawRouteMarks();
+    for (int level = 1; level <= map::MapLevelCount; ++level) {
+        if (map::RegionOfLevel(level) == FRegion) {
+            DrawMonumentPlace(level);
+        }
+    }
+    DrawMedalRow();
+    DrawFlyingMedal();
+}
+
+// The marks of the way travelled: from each completed monument to the next one.
+void TMapScreen::DrawRouteMarks() {
+    const uint32_t color = WithAlpha(FRouteFade);
+    for (int level = 1; level < FTargetLevel && level < map::MapLevelCount; ++level) {
+        if (map::RegionOfLevel(level) != FRegion || map::RegionOfLevel(level + 1) != FRegion) {
+            continue;
+        }
+        const TPoint from = MonumentPlaces[static_cast<size_t>(level - 1)];
+        const TPoint to = MonumentPlaces[static_cast<size_t>(level)];
+        constexpr int Marks = 7;
+        for (int i = 1; i < Marks; ++i) {
+            const double t = static_cast<double>(i) / Marks;
+            DrawSequence("ui/mapscreen/RouteMark", from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t,
+                         1.0, color);
+        }
+    }
+}
+
+void TMapScreen::DrawMonumentPlace(int level) {
+    const TPoint place = MonumentPlaces[static_cast<size_t>(level - 1)];
+    const char* state = level < FTargetLevel ? "Completed" : level == FTargetLevel ? "Current" : "Locked";
+    const bool hovered = FAreas[static_cast<size_t>(level - 1)]->Hovered();
+    DrawSequence(std::string("ui/mapscreen/Place") + state, place.X, place.Y, hovered ? 1.15 : 1.0, Opaque);
+}
+
+void TMapScreen::DrawMedalRow() {
+    if (Manager().Player().ReplayMode) {
+        return;
+    }
+    const int completed = FMedalLevel > 0 ? FMedalLevel - 1 : FTargetLevel - 1;
+    for (int level = 1; level <= completed && level <= map::MapLevelCount; ++level) {
+        const TPoint centre = MedalRow[static_cast<size_t>(level - 1)];
+        DrawSequence(MedalSequence(level), centre.X, centre.Y, MedalRowScale, Opaque);
+    }
+}
+
+void TMapScreen::DrawFlyingMedal() {
+    if (!MedalFlying() || FMedalLevel > map::MapLevelCount) {
+        return;
+    }
+    const double t = std::clamp(FMedalTime / MedalFlightSeconds, 0.0, 1.0);
+    const double eased = t * t * (3.0 - 2.0 * t);
+    const TPoint end = MedalRow[static_cast<size_t>(FMedalLevel - 1)];
+    const double x = MedalStart.X + (end.X - MedalStart.X) * eased;
+    const double y = MedalStart.Y + (end.Y - MedalStart.Y) * eased - std::sin(t * 3.14159) * 60.0;
+    DrawSequence(MedalSequence(FMedalLevel), x, y, 1.0 + (MedalRowScale - 1.0) * eased, Opaque);
+}
+
+void TMapScreen::DrawHistory() {
+    TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasFont(HistoryFont)) {
+        return;
+    }
+    TGFont& font = AppData().GetFont(HistoryFont);
+    const int visible = HistoryHeight / HistoryLineHeight;
+    for (int i = 0; i < visible; ++i) {
+        const size_t line = static_cast<size_t>(FHistoryScroll + i);
+        if (line >= FHistoryLines.size()) {
+            break;
+        }
+        font.DrawString(FHistoryLines[line], HistoryColor, HistoryX, HistoryY + i * HistoryLineHeight);
+    }
+}
+
+void RegisterMapScreen() {
+    RegisterWidgetClass<TMapScreen>(TMapScreen::ClassName);
+}
+
+} // namespace qm
