@@ -34,14 +34,17 @@ constexpr std::array<TPoint, map::MapLevelCount> MedalRow = {
     {{74, 102}, {127, 102}, {179, 102}, {231, 102}, {282, 102}, {335, 102}, {387, 102}, {439, 102}}};
 constexpr TPoint MedalStart = {400, 300};
 constexpr double MedalRowScale = 0.255;
+// The medal's disc hangs this far below the middle of its picture (its ribbon is above it).
+constexpr double MedalDiscBelowCentre = 10.0;
 constexpr double RouteFadeSeconds = 0.8;
 // A press within this long after the map opened is the end of the click that opened it.
 constexpr double PressGuardSeconds = 0.6;
 constexpr int HistoryX = 530;
-constexpr int HistoryY = 180;
-constexpr int HistoryHeight = 300;
+constexpr int HistoryY = 186;
+constexpr int HistoryWidth = 246;
+constexpr int HistoryHeight = 340;
 constexpr int HistoryLineHeight = 20;
-constexpr const char* HistoryFont = "FntDefWhite";
+constexpr const char* HistoryFont = "FntTxtWhite";
 constexpr uint32_t HistoryColor = 0xFF3A2A1A;
 constexpr uint32_t Opaque = 0xFFFFFFFFu;
 
@@ -57,35 +60,26 @@ uint32_t WithAlpha(double alpha) {
     return (static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255.0) << 24) | 0x00FFFFFFu;
 }
 
-// Breaks a text into lines of at most `columns` characters at spaces; new lines in the text
-// always break.
-std::vector<std::string> WrapText(const std::string& text, size_t columns) {
+// Breaks a text into lines no wider than `width` in the font at spaces; a word wider than a line
+// stands on a line of its own.
+std::vector<std::string> WrapText(const std::string& text, double width, const TGFont& font) {
     std::vector<std::string> lines;
     std::string line;
-    std::string word;
-    auto flushWord = [&] {
-        if (!line.empty() && line.size() + 1 + word.size() > columns) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) {
+            continue;
+        }
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.MeasureString(longer).Width > width) {
             lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        word.clear();
-    };
-    for (char c : text) {
-        if (c == ' ' || c == '\n') {
-            if (!word.empty()) {
-                flushWord();
-            }
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            }
+            line = word;
         } else {
-            word += c;
+            line = longer;
         }
-    }
-    if (!word.empty()) {
-        flushWord();
     }
     if (!line.empty()) {
         lines.push_back(line);
@@ -167,7 +161,8 @@ void TMapScreen::AfterLoad() {
 }
 
 void TMapScreen::ScreenOpened() {
-    if (!GameManagerExists()) {
+    // The screen opens once when built and again when shown: a medal already in flight goes on.
+    if (!GameManagerExists() || MedalFlying()) {
         return;
     }
     FShownFor = 0.0;
@@ -216,8 +211,8 @@ void TMapScreen::SelectRegion(int region) {
 
 void TMapScreen::LoadHistory() {
     const std::string key = Format("@MapHistory%d", FTargetLevel);
-    const std::string text = GDictionary ? GDictionary->GetText(key) : std::string();
-    FHistoryLines = WrapText(text, 34);
+    FHistoryText = GDictionary ? GDictionary->GetText(key) : std::string();
+    FHistoryLines.clear();
     FHistoryScroll = 0;
     if (TGWidget* label = Named("Interface").FindChild("MarvaneNameLabel")) {
         if (auto* caption = dynamic_cast<TGWidLabel*>(label)) {
@@ -300,8 +295,9 @@ void TMapScreen::DrawSequence(const std::string& sequence, double x, double y, d
         return;
     }
     const TGSprite& sprite = resources.GetSeq(sequence).GetSprite(0);
-    sprite.DrawTransformed({sprite.Width() / 2.0, sprite.Height() / 2.0}, {scale, scale}, x, y, 0.0, color,
-                           bmDefault);
+    // The corner of the scaled picture, so that its centre stays on (x, y).
+    sprite.DrawTransformed({x, y}, {scale, scale}, x - sprite.Width() * scale / 2.0,
+                           y - sprite.Height() * scale / 2.0, 0.0, color, bmDefault);
 }
 
 void TMapScreen::DrawScenery() {
@@ -311,7 +307,7 @@ void TMapScreen::DrawScenery() {
     background.DrawSunAndMoon();
     background.DrawClouds();
     background.DrawBack();
-    DrawSequence("ui/mapscreen/Frame", 400, 300, 1.0, Opaque);
+    DrawSequence("ui/mapscreen/maps/Frame", 400, 300, 1.0, Opaque);
 }
 
 void TMapScreen::DrawMap() {
@@ -343,8 +339,8 @@ void TMapScreen::DrawRouteMarks() {
         constexpr int Marks = 7;
         for (int i = 1; i < Marks; ++i) {
             const double t = static_cast<double>(i) / Marks;
-            DrawSequence("ui/mapscreen/RouteMark", from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t,
-                         1.0, color);
+            DrawSequence("ui/mapscreen/maps/RouteMark", from.X + (to.X - from.X) * t,
+                         from.Y + (to.Y - from.Y) * t, 1.0, color);
         }
     }
 }
@@ -353,7 +349,8 @@ void TMapScreen::DrawMonumentPlace(int level) {
     const TPoint place = MonumentPlaces[static_cast<size_t>(level - 1)];
     const char* state = level < FTargetLevel ? "Completed" : level == FTargetLevel ? "Current" : "Locked";
     const bool hovered = FAreas[static_cast<size_t>(level - 1)]->Hovered();
-    DrawSequence(std::string("ui/mapscreen/Place") + state, place.X, place.Y, hovered ? 1.15 : 1.0, Opaque);
+    DrawSequence(std::string("ui/mapscreen/maps/Place") + state, place.X, place.Y, hovered ? 1.15 : 1.0,
+                 Opaque);
 }
 
 void TMapScreen::DrawMedalRow() {
@@ -363,7 +360,8 @@ void TMapScreen::DrawMedalRow() {
     const int completed = FMedalLevel > 0 ? FMedalLevel - 1 : FTargetLevel - 1;
     for (int level = 1; level <= completed && level <= map::MapLevelCount; ++level) {
         const TPoint centre = MedalRow[static_cast<size_t>(level - 1)];
-        DrawSequence(MedalSequence(level), centre.X, centre.Y, MedalRowScale, Opaque);
+        DrawSequence(MedalSequence(level), centre.X, centre.Y - MedalDiscBelowCentre * MedalRowScale,
+                     MedalRowScale, Opaque);
     }
 }
 
@@ -376,7 +374,8 @@ void TMapScreen::DrawFlyingMedal() {
     const TPoint end = MedalRow[static_cast<size_t>(FMedalLevel - 1)];
     const double x = MedalStart.X + (end.X - MedalStart.X) * eased;
     const double y = MedalStart.Y + (end.Y - MedalStart.Y) * eased - std::sin(t * 3.14159) * 60.0;
-    DrawSequence(MedalSequence(FMedalLevel), x, y, 1.0 + (MedalRowScale - 1.0) * eased, Opaque);
+    const double scale = 1.0 + (MedalRowScale - 1.0) * eased;
+    DrawSequence(MedalSequence(FMedalLevel), x, y - MedalDiscBelowCentre * scale, scale, Opaque);
 }
 
 void TMapScreen::DrawHistory() {
@@ -385,6 +384,9 @@ void TMapScreen::DrawHistory() {
         return;
     }
     TGFont& font = AppData().GetFont(HistoryFont);
+    if (FHistoryLines.empty() && !FHistoryText.empty()) {
+        FHistoryLines = WrapText(FHistoryText, HistoryWidth, font);
+    }
     const int visible = HistoryHeight / HistoryLineHeight;
     for (int i = 0; i < visible; ++i) {
         const size_t line = static_cast<size_t>(FHistoryScroll + i);

@@ -81,6 +81,8 @@ private:
     double FShownFor = 0.0;
     double FRouteFade = 0.0;
     int FHistoryScroll = 0;
+    std::string FHistoryText;
+    // The history broken into the panel's lines when first drawn.
     std::vector<std::string> FHistoryLines;
     std::vector<TMarvaneArea*> FAreas;
     bool FLeft = false;
