@@ -362,6 +362,46 @@ void Frame(TArtContext& context) {
     SavePng(context, Folder + "Frame.png", surface);
 }
 
+// The time line's fill of each level, a column of the level's colour lit from the left, and the
+// brass pointer that marks its top.
+void TimeLine(TArtContext& context) {
+    const std::array<TColor, 8> colours = {
+        palette::BrassLight, palette::Coral,        palette::TealLight, Rock, Marsh,
+        palette::SeaGlass,   Rgb(0x7A, 0x8F, 0xC9), palette::SandDark};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        cairo_surface_t* surface = NewSurface(10, 390);
+        cairo_t* cr = cairo_create(surface);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 10, 0);
+        AddStop(fill, 0.0, Mix(colours[i], White, 0.4));
+        AddStop(fill, 1.0, Mix(colours[i], palette::Ink, 0.3));
+        cairo_rectangle(cr, 1, 0, 8, 390);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fill);
+        // A thin ink line between the levels' stretches.
+        cairo_rectangle(cr, 1, 0, 8, 1);
+        SetColor(cr, palette::Ink, 0.6);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        SavePng(context, Folder + "TimeLineFill" + std::to_string(i + 1) + ".png", surface);
+    }
+    cairo_surface_t* surface = NewSurface(22, 14);
+    cairo_t* cr = cairo_create(surface);
+    cairo_move_to(cr, 1, 7);
+    cairo_line_to(cr, 8, 1);
+    cairo_line_to(cr, 21, 1);
+    cairo_line_to(cr, 21, 13);
+    cairo_line_to(cr, 8, 13);
+    cairo_close_path(cr);
+    SetColor(cr, palette::BrassLight);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    SavePng(context, Folder + "TimeLineIndicator.png", surface);
+}
+
 } // namespace mapart
 
 void DrawMapArt(TArtContext& context) {
@@ -373,6 +413,7 @@ void DrawMapArt(TArtContext& context) {
     Place(context, "PlaceCurrent", palette::TealLight, palette::SeaGlass, true, false);
     Place(context, "PlaceLocked", Rgb(0x8A, 0x8A, 0x88), Rgb(0x55, 0x55, 0x55), false, true);
     RouteMark(context);
+    TimeLine(context);
     Frame(context);
 }
 

@@ -14,6 +14,7 @@
 #include "UGameManager.h"
 #include "UMapRules.h"
 #include "UStandInScreens.h"
+#include "UYearBar.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,7 @@ constexpr double MedalRowScale = 0.255;
 // The medal's disc hangs this far below the middle of its picture (its ribbon is above it).
 constexpr double MedalDiscBelowCentre = 10.0;
 constexpr double RouteFadeSeconds = 0.8;
+constexpr double DefaultPixelsPerYear = 0.05;
 // A press within this long after the map opened is the end of the click that opened it.
 constexpr double PressGuardSeconds = 0.6;
 constexpr int HistoryX = 530;
@@ -111,6 +113,8 @@ void TMarvaneArea::MouseLeave() {
 
 TMapScreen::TMapScreen(TGAppData& data) : TGWidScreen(data) {}
 
+TMapScreen::~TMapScreen() = default;
+
 TGameManager& TMapScreen::Manager() const {
     return TheGameManager();
 }
@@ -130,6 +134,9 @@ void TMapScreen::AfterLoad() {
     if (!GameManagerExists()) {
         return;
     }
+    PGXMLNode config = Manager().GameConfig();
+    FYearBar = std::make_unique<TYearBar>(AppData(), config->GetFloatDef("YearsPerSecond", 1.0),
+                                          config->GetFloatDef("PixelsPerYear", DefaultPixelsPerYear));
     TGResManager& resources = *AppData().ResManager;
     for (int level = 1; level <= map::MapLevelCount; ++level) {
         const std::string pool = "Medal" + std::to_string(level);
@@ -322,6 +329,9 @@ void TMapScreen::DrawOverlays() {
         if (map::RegionOfLevel(level) == FRegion) {
             DrawMonumentPlace(level);
         }
+    }
+    if (!Manager().Player().ReplayMode) {
+        FYearBar->Draw(Manager().Progress());
     }
     DrawMedalRow();
     DrawFlyingMedal();

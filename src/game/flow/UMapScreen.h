@@ -9,12 +9,14 @@
 #include "UGWidScreen.h"
 #include "UGWidget.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qm {
 
 class TGameManager;
+class TYearBar;
 
 // The place of one monument on the map: locked, current or completed, hovered by the pointer.
 // In a replay a press on a completed monument picks it for playing again.
@@ -42,6 +44,7 @@ public:
     static constexpr double AutoPressSeconds = 0.5;
 
     explicit TMapScreen(TGAppData& data);
+    ~TMapScreen() override;
 
     std::string GetClassName() const override { return ClassName; }
     void AfterLoad() override;
@@ -85,6 +88,7 @@ private:
     // The history broken into the panel's lines when first drawn.
     std::vector<std::string> FHistoryLines;
     std::vector<TMarvaneArea*> FAreas;
+    std::unique_ptr<TYearBar> FYearBar;
     bool FLeft = false;
 };
 

@@ -10,6 +10,7 @@
 #include "UMapRules.h"
 #include "USpecials.h"
 #include "UStandInScreens.h"
+#include "UYearBar.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,41 @@ TEST(MapRules, RegionsAndTheHistorysScrollRange) {
         EXPECT_EQ(map::HistoryScrollRange(c.Lines, c.Height, c.LineHeight), c.Range)
             << c.Lines << " lines of " << c.LineHeight;
     }
+}
+
+// The time line stacks the levels of one pass upward, skips levels without time and never grows
+// past its height.
+TEST(MapRules, TheYearBarStacksThePassesLevelsUpToItsHeight) {
+    struct TCase {
+        std::vector<std::pair<int, double>> Seconds; // level, seconds in pass 1
+        double MaxHeight;
+        std::string Stretches;
+        double Years;
+    };
+    const std::vector<TCase> cases = {
+        {{}, 100, "", 0},
+        {{{1, 100}, {2, 300}}, 100, "1:0-10 2:10-40", 400},
+        {{{1, 100}, {3, 50}}, 100, "1:0-10 3:10-15", 150},
+        {{{1, 600}, {2, 600}}, 100, "1:0-60 2:60-100", 1200},
+        {{{1, 2000}, {2, 10}}, 100, "1:0-100", 2010},
+    };
+    for (const TCase& c : cases) {
+        TPlayerData record;
+        for (const auto& [level, seconds] : c.Seconds) {
+            record.LevelTimes[static_cast<size_t>(level - 1)][1] = seconds;
+            // Another pass's time never shows in this one.
+            record.LevelTimes[static_cast<size_t>(level - 1)][0] = 999;
+        }
+        const TYearBarLayout layout = LayOutYearBar(record, 1, 1.0, 0.1, c.MaxHeight);
+        std::string stretches;
+        for (const TYearBarStretch& s : layout.Stretches) {
+            stretches += (stretches.empty() ? "" : " ") + Format("%d:%g-%g", s.Level, s.From, s.To);
+        }
+        EXPECT_EQ(stretches, c.Stretches);
+        EXPECT_DOUBLE_EQ(layout.Years, c.Years) << c.Stretches;
+        EXPECT_LE(layout.Height, c.MaxHeight);
+    }
+    EXPECT_TRUE(LayOutYearBar(TPlayerData{}, PassCount, 1.0, 1.0, 100).Stretches.empty());
 }
 
 TEST_F(GameManagerTest, EveryWonSublevelLeadsOnFromTheConstructionScreenAndTheMap) {
