@@ -4,6 +4,7 @@
 #include "UGAppData.h"
 #include "UGError.h"
 #include "UGFont.h"
+#include "UGGraphicsDevice.h"
 #include "UGKeys.h"
 #include "UGResManager.h"
 #include "UGSprite.h"
@@ -49,6 +50,12 @@ constexpr int HistoryLineHeight = 20;
 constexpr const char* HistoryFont = "FntTxtWhite";
 constexpr uint32_t HistoryColor = 0xFF3A2A1A;
 constexpr uint32_t Opaque = 0xFFFFFFFFu;
+constexpr const char* TipFont = "FntTxtWhite";
+constexpr double TipPadding = 8;
+constexpr double TipHeight = 24;
+constexpr double TipAbovePlace = 52;
+constexpr uint32_t TipColor = 0xF0F7EEDBu;
+constexpr uint32_t TipBorderColor = 0xFF2B1E14u;
 
 std::string MedalSequence(int level) {
     return "ui/mapscreen/medals/" + std::to_string(level) + "/Medal" + std::to_string(level);
@@ -330,6 +337,11 @@ void TMapScreen::DrawOverlays() {
             DrawMonumentPlace(level);
         }
     }
+    for (TMarvaneArea* area : FAreas) {
+        if (area->IsVisible() && area->Hovered()) {
+            DrawMapTip(area->Level());
+        }
+    }
     if (!Manager().Player().ReplayMode) {
         FYearBar->Draw(Manager().Progress());
     }
@@ -361,6 +373,26 @@ void TMapScreen::DrawMonumentPlace(int level) {
     const bool hovered = FAreas[static_cast<size_t>(level - 1)]->Hovered();
     DrawSequence(std::string("ui/mapscreen/maps/Place") + state, place.X, place.Y, hovered ? 1.15 : 1.0,
                  Opaque);
+}
+
+// The tip over a hovered monument: done, the next one to build, or not reached yet.
+void TMapScreen::DrawMapTip(int level) {
+    TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasFont(TipFont) || !GDictionary) {
+        return;
+    }
+    const std::string text = GDictionary->GetText(level < FTargetLevel    ? "@UMapScreen6"
+                                                  : level == FTargetLevel ? Format("@ULevels%d", level)
+                                                                          : "@UMapScreen7");
+    TGFont& font = AppData().GetFont(TipFont);
+    const double width = font.MeasureString(text).Width + 2 * TipPadding;
+    const TPoint place = MonumentPlaces[static_cast<size_t>(level - 1)];
+    const double left = std::clamp(place.X - width / 2.0, 14.0, 494.0 - width);
+    const double top = place.Y - TipAbovePlace;
+    TGGraphicsDevice& device = *AppData().Device;
+    device.FillRect({left - 1, top - 1}, {left + width + 1, top + TipHeight + 1}, TipBorderColor);
+    device.FillRect({left, top}, {left + width, top + TipHeight}, TipColor);
+    font.DrawString(text, HistoryColor, left + TipPadding, top + 4);
 }
 
 void TMapScreen::DrawMedalRow() {

@@ -73,6 +73,7 @@ private:
     void DrawHistory();
     void DrawMonumentPlace(int level);
     void DrawRouteMarks();
+    void DrawMapTip(int level);
     void DrawMedalRow();
     void DrawFlyingMedal();
     void DrawSequence(const std::string& sequence, double x, double y, double scale, uint32_t color) const;
