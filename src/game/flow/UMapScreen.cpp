@@ -218,6 +218,9 @@ void TMapScreen::SelectRegion(int region) {
     }
     FRegion = region;
     FRouteFade = 0.0;
+    // The unexplored territory of the west is the secret maps' to draw; until their screen
+    // comes its widget stays hidden here.
+    Named("TerraIncognitaWidget").SetVisible(false);
     for (TMarvaneArea* area : FAreas) {
         area->SetVisible(map::RegionOfLevel(area->Level()) == region);
     }
@@ -235,11 +238,16 @@ void TMapScreen::LoadHistory() {
     }
 }
 
+// The last monument shows on the map only once every secret map is complete.
+bool TMapScreen::LevelOnMap(int level) const {
+    return level < map::MapLevelCount || Manager().Player().AllSecretMapsComplete();
+}
+
 // In a replay a completed monument is picked for playing again; elsewhere a press does nothing.
 void TMapScreen::ReplayPick(int level) {
     TGameManager& manager = Manager();
     TPlayer& player = manager.Player();
-    if (FShownFor < PressGuardSeconds || !player.ReplayMode) {
+    if (FShownFor < PressGuardSeconds || !player.ReplayMode || !LevelOnMap(level)) {
         return;
     }
     if (level < player.Main.Level || player.Main.Pass > 0) {
@@ -333,12 +341,12 @@ void TMapScreen::DrawMap() {
 void TMapScreen::DrawOverlays() {
     DrawRouteMarks();
     for (int level = 1; level <= map::MapLevelCount; ++level) {
-        if (map::RegionOfLevel(level) == FRegion) {
+        if (map::RegionOfLevel(level) == FRegion && LevelOnMap(level)) {
             DrawMonumentPlace(level);
         }
     }
     for (TMarvaneArea* area : FAreas) {
-        if (area->IsVisible() && area->Hovered()) {
+        if (area->IsVisible() && area->Hovered() && LevelOnMap(area->Level())) {
             DrawMapTip(area->Level());
         }
     }

@@ -66,6 +66,7 @@ private:
     void LoadHistory();
     void SelectRegion(int region);
     void ReplayPick(int level);
+    bool LevelOnMap(int level) const;
 
     void DrawScenery();
     void DrawMap();
