@@ -180,6 +180,7 @@ void TMapScreen::ScreenOpened() {
         return;
     }
     FShownFor = 0.0;
+    FTransferTime = TransferSeconds;
     FLeft = false;
     FMedalLevel = 0;
     TGameManager& manager = Manager();
@@ -192,8 +193,13 @@ void TMapScreen::ScreenOpened() {
         // would have ended it.
         MedalArrived();
     } else if (MedalDue(manager)) {
-        FMedalLevel = progress.MonumentComplete ? progress.Level : progress.Level - 1;
+        FMedalLevel = std::clamp(progress.MonumentComplete ? progress.Level : progress.Level - 1, 1,
+                                 map::MapLevelCount);
         FMedalTime = 0.0;
+        // While the medal flies the map still stands at the finished monument.
+        FTargetLevel = FMedalLevel;
+        SelectRegion(map::RegionOfLevel(FTargetLevel));
+        LoadHistory();
         StartMedalFlight(manager);
         if (manager.Player().ReplayMode) {
             MedalArrived();
@@ -207,9 +213,12 @@ void TMapScreen::MedalArrived() {
         FLeft = true;
         return;
     }
+    const int left = FTargetLevel;
     FTargetLevel = std::clamp(Manager().Progress().Level, 1, map::MapLevelCount);
     SelectRegion(map::RegionOfLevel(FTargetLevel));
     LoadHistory();
+    // The route to the next monument is drawn mark by mark.
+    FTransferTime = FTargetLevel == left + 1 ? 0.0 : TransferSeconds;
 }
 
 void TMapScreen::SelectRegion(int region) {
@@ -260,8 +269,12 @@ void TMapScreen::ReplayPick(int level) {
     }
 }
 
+bool TMapScreen::TransferRunning() const {
+    return FTransferTime < TransferSeconds;
+}
+
 void TMapScreen::PlayClick() {
-    if (FLeft || MedalFlying() || Manager().Progress().LevelChangeRunning) {
+    if (FLeft || MedalFlying() || TransferRunning() || Manager().Progress().LevelChangeRunning) {
         return;
     }
     FLeft = true;
@@ -298,6 +311,7 @@ void TMapScreen::Tick(uint32_t counter, const TGInputState& state) {
     const double step = AppData().InterfaceClock->Step;
     FShownFor += step;
     FRouteFade = std::min(1.0, FRouteFade + step / RouteFadeSeconds);
+    FTransferTime = std::min(TransferSeconds, FTransferTime + step);
     if (MedalFlying()) {
         FMedalTime += step;
         if (FMedalTime >= MedalFlightSeconds) {
@@ -367,7 +381,12 @@ void TMapScreen::DrawRouteMarks() {
         const TPoint from = MonumentPlaces[static_cast<size_t>(level - 1)];
         const TPoint to = MonumentPlaces[static_cast<size_t>(level)];
         constexpr int Marks = 7;
-        for (int i = 1; i < Marks; ++i) {
+        // The way just travelled appears from its start while the transfer runs.
+        const int shown =
+            level + 1 == FTargetLevel
+                ? static_cast<int>(std::floor(Marks * std::min(1.0, FTransferTime / TransferSeconds)))
+                : Marks;
+        for (int i = 1; i < Marks && i <= shown; ++i) {
             const double t = static_cast<double>(i) / Marks;
             DrawSequence("ui/mapscreen/maps/RouteMark", from.X + (to.X - from.X) * t,
                          from.Y + (to.Y - from.Y) * t, 1.0, color);

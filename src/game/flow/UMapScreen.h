@@ -40,6 +40,8 @@ class TMapScreen : public TGWidScreen {
 public:
     static constexpr const char* ClassName = "MapScreen";
     static constexpr double MedalFlightSeconds = 1.5;
+    // The route to the next monument is drawn over this long after the medal arrived.
+    static constexpr double TransferSeconds = 1.5;
     // With the automatic player, play is pressed after this long.
     static constexpr double AutoPressSeconds = 0.5;
 
@@ -57,6 +59,7 @@ public:
     // The map shows this level as the player's.
     int TargetLevel() const { return FTargetLevel; }
     bool MedalFlying() const { return FMedalLevel > 0; }
+    bool TransferRunning() const;
 
 private:
     TGameManager& Manager() const;
@@ -83,6 +86,7 @@ private:
     int FRegion = 0;
     int FMedalLevel = 0;
     double FMedalTime = 0.0;
+    double FTransferTime = TransferSeconds;
     double FShownFor = 0.0;
     double FRouteFade = 0.0;
     int FHistoryScroll = 0;
