@@ -1,4 +1,5 @@
 #include "UGameForm.h"
+#include "UMapScreen.h"
 
 #include "UConstructionScreen.h"
 #include "UDictionary.h"
@@ -95,6 +96,7 @@ void TGameForm::OpenFirstScreen() {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterMapScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
@@ -148,6 +150,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterMapScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

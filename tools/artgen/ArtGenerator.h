@@ -43,6 +43,9 @@ void DrawOutlinedText(cairo_t* cr, cairo_font_face_t* face, const std::string& t
                       double cy, cairo_pattern_t* fill, double outline = 3.0);
 
 // The families, each in its own file.
+// The campaign map: the three regions of the coast, the monuments' places, the route's mark and
+// the frame of the map screen.
+void DrawMapArt(TArtContext& context);
 void DrawTestArt(TArtContext& context);
 void DrawFontArt(TArtContext& context);
 void DrawInterfaceArt(TArtContext& context);

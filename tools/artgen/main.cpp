@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     DrawSkyArt(context);
     DrawTransformationArt(context);
     DrawConstructionScreenArt(context);
+    DrawMapArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

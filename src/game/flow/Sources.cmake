@@ -13,6 +13,9 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFrontScreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UMapRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UMapScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UYearBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionScreen.cpp

@@ -216,6 +216,8 @@ public:
     double ConstructionBuiltRatio() const;
     // The workers are current and must not be rebuilt; true after the construction screen.
     bool WorkZoneLive = false;
+    // A level was finished in this run and its medal has not flown on the map yet.
+    bool LevelJustFinished = false;
 
     // ---- specials and bricks ----
     static TSpecialFactory SpecialKindClass(int kind);

@@ -109,6 +109,7 @@ TWinLeadsTo TGameManager::CompleteBankedWin() {
         progress.LevelEntered = false;
         progress.SublevelInProgress = false;
         EmptyStateQueues();
+        LevelJustFinished = !Player().EasterEggMode;
     }
     SaveGame();
     return next;
@@ -117,7 +118,9 @@ TWinLeadsTo TGameManager::CompleteBankedWin() {
 void TGameManager::FinishPass() {
     TPlayer& player = Player();
     if (player.ReplayMode) {
-        player.StartNextPass();
+        // A replay ends without touching the campaign: the replay record starts over, and the
+        // main record (with whether every pass is finished) stays as it was.
+        player.ResetReplayRecord();
         ShowMenuScreen(false, false);
     } else {
         // The congratulations read the rank of the pass just finished.

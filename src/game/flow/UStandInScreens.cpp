@@ -8,6 +8,7 @@
 #include "UGWidButton.h"
 #include "UGameData.h"
 #include "UGameManager.h"
+#include "UMapRules.h"
 
 #include <algorithm>
 
@@ -40,14 +41,15 @@ void ContinueFromConstruction(TGameManager& manager) {
     }
 }
 
-// The map's main path stands for its medal and the flight to the next monument: past the last
-// monument of the pass that is the end of the pass.
+// The map's way on without waiting for its medal: a change due or left unfinished ends as the
+// medal's arrival ends it, and the map's play follows unless the pass is over.
 void ContinueFromMap(TGameManager& manager) {
-    if (manager.Progress().MonumentComplete) {
-        manager.FinishPass();
-    } else {
-        manager.ShowGameScreen(manager.Player().ReplayMode || manager.Progress().StartFresh);
+    if (manager.Progress().LevelChangeRunning || MedalDue(manager)) {
+        if (FinishLevelChange(manager) != map::TMapLeadsTo::StayOnMap) {
+            return;
+        }
     }
+    PlayFromMap(manager);
 }
 
 void ContinueFromHelp(TGameManager& manager) {
@@ -134,8 +136,7 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "MenuScreen",    "MapScreen",     "BonusScreen",
-        "PuzzleScreen",  "CreditsScreen", "CongratulationsScreen",
+        "MenuScreen",    "BonusScreen", "PuzzleScreen", "CreditsScreen", "CongratulationsScreen",
         "WelcomeScreen", "HelpScreen",
     };
     return names;

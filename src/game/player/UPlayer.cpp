@@ -398,6 +398,14 @@ void TPlayer::StartNextPass() {
     data.SecretLevelWon = 0;
 }
 
+void TPlayer::ResetReplayRecord() {
+    TPlayerData fresh;
+    fresh.Level = FOwner->InitialLevel();
+    fresh.SubLevel = FOwner->InitialSubLevel();
+    fresh.ExtraBonusesPossible = AllExtraBonusKinds();
+    Replay = fresh;
+}
+
 void TPlayer::MakePuzzleMove() {
     TPlayerData& data = ActiveData();
     if (data.PuzzleMovesLeft <= 0) {

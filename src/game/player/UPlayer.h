@@ -193,6 +193,8 @@ public:
     void LoseLife();
     void RestartLevelAfterGameOver();
     void StartNextPass();
+    // A replay came to its end: the replay record starts afresh, nothing else changes.
+    void ResetReplayRecord();
     void MakePuzzleMove();
     void AddPuzzleMove();
     bool HasPuzzleMoves() const;

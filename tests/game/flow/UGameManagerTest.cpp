@@ -7,8 +7,10 @@
 #include "UGRandom.h"
 #include "UGStrings.h"
 #include "UGameData.h"
+#include "UMapRules.h"
 #include "USpecials.h"
 #include "UStandInScreens.h"
+#include "UYearBar.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,140 @@ TEST_F(GameManagerTest, AWonSublevelIsSavedAtOnceAndTheBoardChangeMovesThePlayer
 // screen that follows the construction screen, the one that follows the map, and where the
 // player stands in the end. The levels have four to six sublevels; the eighth monument opens only
 // with every secret map; the ninth level is the hidden bonus level and never follows the eighth.
+// The map's decisions on the campaign's data: the last sublevel of a monument is won and the
+// construction screen left; the map then flies the medal (or is closed during the flight and
+// opened again) and leads on to the next monument, the congratulations or, after a replay, the
+// menu. A replay's end never touches the main record nor whether every pass is finished.
+TEST_F(GameManagerTest, TheMapsMedalLeadsToTheNextMonumentOrPastThePass) {
+    Start();
+    struct TCase {
+        int Level, SubLevel, SecretMaps, Pass;
+        bool Replay, ClosedInFlight;
+        const char* LeadsTo;
+        std::string End;
+    };
+    const std::vector<TCase> cases = {
+        {1, 4, 0, 0, false, false, "MapScreen", "2.1 pass 0 fresh"},
+        {6, 6, 0, 1, false, false, "MapScreen", "7.1 pass 1 fresh"},
+        {6, 6, 0, 1, false, true, "MapScreen", "7.1 pass 1 fresh"},
+        {7, 6, 3, 0, false, false, "CongratulationsScreen", "1.1 pass 1"},
+        {7, 6, 3, 0, false, true, "CongratulationsScreen", "1.1 pass 1"},
+        {7, 6, 7, 0, false, true, "MapScreen", "8.1 pass 0 fresh"},
+        {8, 6, 7, 0, false, true, "CongratulationsScreen", "1.1 pass 1"},
+        {8, 6, 7, 2, false, false, "CongratulationsScreen", "1.1 pass 2 finished"},
+        // A replay record in its last pass: its end starts the replay record afresh.
+        {8, 6, 0, 2, true, false, "MenuScreen", "1.1 pass 0"},
+        {8, 6, 0, 2, true, true, "MenuScreen", "1.1 pass 0"},
+    };
+    TPlayer& player = Manager().Player();
+    player.Main.Pass = 1;
+    player.Main.MaxLevelReached = 8;
+    for (const TCase& c : cases) {
+        const std::string label =
+            Format("won %d.%d pass %d%s%s", c.Level, c.SubLevel, c.Pass, c.Replay ? " in replay" : "",
+                   c.ClosedInFlight ? ", closed in flight" : "");
+        player.ReplayMode = c.Replay;
+        player.AllPassesFinished = false;
+        TPlayerData& record = Progress();
+        record.Level = c.Level;
+        record.SubLevel = c.SubLevel;
+        record.Pass = c.Pass;
+        record.SecretMapsCompleted = c.SecretMaps;
+        record.MonumentComplete = false;
+        record.LevelChangeRunning = false;
+        record.StartFresh = false;
+        const TPlayerData mainBefore = player.Main;
+        Manager().ScreenState = TScreenState::Game;
+        Manager().SaveNextSublevelProgress();
+        Manager().ScreenState = TScreenState::Construction;
+        ContinueFromScreen(Manager(), "ConstructionScreen");
+        ASSERT_EQ(Manager().PendingScreenName(), "MapScreen") << label;
+        ASSERT_TRUE(MedalDue(Manager())) << label;
+        StartMedalFlight(Manager());
+        EXPECT_EQ(Saved().Main.LevelChangeRunning, !c.Replay) << label;
+        if (c.ClosedInFlight) {
+            // A new run of the program knows only what the save holds.
+            Manager().LevelJustFinished = false;
+            EXPECT_EQ(MedalDue(Manager()), c.Replay && record.MonumentComplete) << label;
+        }
+        FinishLevelChange(Manager());
+        EXPECT_EQ(Manager().PendingScreenName(), c.LeadsTo) << label;
+        EXPECT_FALSE(MedalDue(Manager())) << label;
+        EXPECT_FALSE(record.LevelChangeRunning) << label;
+        EXPECT_EQ(Format("%d.%d pass %d", record.Level, record.SubLevel, record.Pass) +
+                      (player.AllPassesFinished ? " finished" : "") + (record.StartFresh ? " fresh" : ""),
+                  c.End)
+            << label;
+        if (c.Replay) {
+            EXPECT_EQ(player.Main.Level, mainBefore.Level) << label;
+            EXPECT_EQ(player.Main.Pass, mainBefore.Pass) << label;
+        } else {
+            // The save holds the change finished.
+            EXPECT_FALSE(Saved().Main.LevelChangeRunning) << label;
+            EXPECT_EQ(Saved().Main.Level, record.Level) << label;
+        }
+    }
+}
+
+TEST(MapRules, RegionsAndTheHistorysScrollRange) {
+    const std::vector<std::pair<int, int>> regions = {{1, map::rgNorth}, {2, map::rgNorth}, {3, map::rgIsles},
+                                                      {6, map::rgIsles}, {7, map::rgWest},  {8, map::rgWest}};
+    for (const auto& [level, region] : regions) {
+        EXPECT_EQ(map::RegionOfLevel(level), region) << level;
+    }
+    for (int level : {0, 9}) {
+        test::ExpectErrorContaining([level] { map::RegionOfLevel(level); }, "TMapScreen.RegionOfLevel");
+    }
+    test::ExpectErrorContaining([] { map::MapToStr(3); }, "TMapScreen.MapToStr");
+    struct TScroll {
+        int Lines, Height, LineHeight, Range;
+    };
+    for (const TScroll& c : std::vector<TScroll>{{0, 300, 20, 0},
+                                                 {10, 300, 20, 0},
+                                                 {15, 300, 20, 0},
+                                                 {22, 300, 20, 7},
+                                                 {5, 300, 0, 0},
+                                                 {-1, 300, 20, 0}}) {
+        EXPECT_EQ(map::HistoryScrollRange(c.Lines, c.Height, c.LineHeight), c.Range)
+            << c.Lines << " lines of " << c.LineHeight;
+    }
+}
+
+// The time line stacks the levels of one pass upward, skips levels without time and never grows
+// past its height.
+TEST(MapRules, TheYearBarStacksThePassesLevelsUpToItsHeight) {
+    struct TCase {
+        std::vector<std::pair<int, double>> Seconds; // level, seconds in pass 1
+        double MaxHeight;
+        std::string Stretches;
+        double Years;
+    };
+    const std::vector<TCase> cases = {
+        {{}, 100, "", 0},
+        {{{1, 100}, {2, 300}}, 100, "1:0-10 2:10-40", 400},
+        {{{1, 100}, {3, 50}}, 100, "1:0-10 3:10-15", 150},
+        {{{1, 600}, {2, 600}}, 100, "1:0-60 2:60-100", 1200},
+        {{{1, 2000}, {2, 10}}, 100, "1:0-100", 2010},
+    };
+    for (const TCase& c : cases) {
+        TPlayerData record;
+        for (const auto& [level, seconds] : c.Seconds) {
+            record.LevelTimes[static_cast<size_t>(level - 1)][1] = seconds;
+            // Another pass's time never shows in this one.
+            record.LevelTimes[static_cast<size_t>(level - 1)][0] = 999;
+        }
+        const TYearBarLayout layout = LayOutYearBar(record, 1, 1.0, 0.1, c.MaxHeight);
+        std::string stretches;
+        for (const TYearBarStretch& s : layout.Stretches) {
+            stretches += (stretches.empty() ? "" : " ") + Format("%d:%g-%g", s.Level, s.From, s.To);
+        }
+        EXPECT_EQ(stretches, c.Stretches);
+        EXPECT_DOUBLE_EQ(layout.Years, c.Years) << c.Stretches;
+        EXPECT_LE(layout.Height, c.MaxHeight);
+    }
+    EXPECT_TRUE(LayOutYearBar(TPlayerData{}, PassCount, 1.0, 1.0, 100).Stretches.empty());
+}
+
 TEST_F(GameManagerTest, EveryWonSublevelLeadsOnFromTheConstructionScreenAndTheMap) {
     Start();
     struct TCase {
@@ -387,7 +523,7 @@ TEST_F(GameManagerTest, EveryWonSublevelLeadsOnFromTheConstructionScreenAndTheMa
          "1.1 pass 2 finished"},
         // The main record has finished a pass through the eighth level: a replay may go there too.
         {7, 6, 0, 0, true, false, "8.1", "MapScreen", "GameScreen", "8.1 pass 0"},
-        {8, 6, 0, 0, true, false, "8.6 complete", "MapScreen", "MenuScreen", "1.1 pass 1"},
+        {8, 6, 0, 0, true, false, "8.6 complete", "MapScreen", "MenuScreen", "1.1 pass 0"},
         {9, 4, 0, 0, false, true, "9.5", "GameScreen", "", "9.5 pass 0 in bonus mode"},
         {9, 5, 0, 0, false, true, "9.5 complete", "MenuScreen", "", "9.5 pass 0 bonus level played"},
     };
@@ -568,7 +704,7 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     Manager().HelpReturnState = TScreenState::Map;
     test::ExpectErrorContaining([this] { ContinueFromScreen(Manager(), "HelpScreen"); },
                                 "THelpDialog.BackClick");
-    EXPECT_EQ(StandInScreenNames().size(), 8u);
+    EXPECT_EQ(StandInScreenNames().size(), 7u);
 }
 
 // Bricks thrown from the board count for the player, and charge the bonus bar, only when a

@@ -1,0 +1,79 @@
+#include "UMapRules.h"
+
+#include "UGError.h"
+#include "UGStrings.h"
+#include "UGameManager.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qm {
+namespace map {
+
+namespace {
+
+// The first level of each region: the north has two monuments, the isles four, the west two.
+constexpr std::array<int, RegionCount> FirstLevelOfRegion = {1, 3, 7};
+constexpr std::array<const char*, RegionCount> RegionNames = {"North", "Isles", "West"};
+
+} // namespace
+
+int RegionOfLevel(int level) {
+    if (level < 1 || level > MapLevelCount) {
+        throw EGError("TMapScreen.RegionOfLevel", Format("no monument of level %d on the map", level));
+    }
+    int region = 0;
+    while (region + 1 < RegionCount && level >= FirstLevelOfRegion[static_cast<size_t>(region + 1)]) {
+        ++region;
+    }
+    return region;
+}
+
+std::string MapToStr(int region) {
+    if (region < 0 || region >= RegionCount) {
+        throw EGError("TMapScreen.MapToStr", Format("no region %d", region));
+    }
+    return RegionNames[static_cast<size_t>(region)];
+}
+
+int HistoryScrollRange(int lineCount, int visibleHeight, int lineHeight) {
+    if (lineCount <= 0 || lineHeight <= 0) {
+        return 0;
+    }
+    return std::max(0, lineCount - visibleHeight / lineHeight);
+}
+
+} // namespace map
+
+bool MedalDue(TGameManager& manager) {
+    const TPlayerData& progress = manager.Progress();
+    return !progress.LevelChangeRunning && (progress.MonumentComplete || manager.LevelJustFinished);
+}
+
+void StartMedalFlight(TGameManager& manager) {
+    if (manager.Player().ReplayMode) {
+        return;
+    }
+    manager.Progress().LevelChangeRunning = true;
+    manager.SaveGame();
+}
+
+map::TMapLeadsTo FinishLevelChange(TGameManager& manager) {
+    TPlayerData& progress = manager.Progress();
+    manager.LevelJustFinished = false;
+    progress.LevelChangeRunning = false;
+    if (progress.MonumentComplete) {
+        const bool replay = manager.Player().ReplayMode;
+        manager.FinishPass();
+        return replay ? map::TMapLeadsTo::Menu : map::TMapLeadsTo::Congratulations;
+    }
+    progress.StartFresh = true;
+    manager.SaveGame();
+    return map::TMapLeadsTo::StayOnMap;
+}
+
+void PlayFromMap(TGameManager& manager) {
+    manager.ShowGameScreen(manager.Player().ReplayMode || manager.Progress().StartFresh);
+}
+
+} // namespace qm

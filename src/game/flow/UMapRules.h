@@ -1,0 +1,45 @@
+#pragma once
+
+// The campaign map's decisions, apart from its drawing: which region shows a monument, when the
+// medal of a finished monument is due, and where the game goes once the medal has arrived (or a
+// change the program was closed in the middle of is finished on the next visit).
+
+#include <string>
+
+namespace qm {
+
+class TGameManager;
+
+namespace map {
+
+// The map's three regions of the Quill Coast.
+enum TRegion : int { rgNorth = 0, rgIsles = 1, rgWest = 2 };
+inline constexpr int RegionCount = 3;
+// Monuments placed on the map: the eight of the campaign.
+inline constexpr int MapLevelCount = 8;
+
+// The region a campaign level's monument stands in; levels 1..8 only.
+int RegionOfLevel(int level);
+std::string MapToStr(int region);
+
+// How many lines the history text scrolls by: never negative, nothing for an empty text or a
+// font without height.
+int HistoryScrollRange(int lineCount, int visibleHeight, int lineHeight);
+
+// Where the map leads once the medal of the finished monument has arrived.
+enum class TMapLeadsTo { StayOnMap, Congratulations, Menu };
+
+} // namespace map
+
+// A medal is due when the map opens after a finished monument and no change is under way.
+bool MedalDue(TGameManager& manager);
+// The medal starts its flight: from now on the change is stored with the player, so that a
+// program closed before the medal arrives finishes it on the next visit.
+void StartMedalFlight(TGameManager& manager);
+// The medal arrived, or a change left unfinished is taken up: the next level is the player's,
+// or the pass is over (the congratulations, or the menu after a replay).
+map::TMapLeadsTo FinishLevelChange(TGameManager& manager);
+// The map's play: the level the map shows is played.
+void PlayFromMap(TGameManager& manager);
+
+} // namespace qm

@@ -1,0 +1,420 @@
+// The campaign map's pictures: the three regions of the Quill Coast as painted landscapes seen
+// from above (sea, shore, hills, marsh and cliffs, with a faint grid of meridians), the places
+// where the monuments stand (completed, current and locked), the ink mark of the route travelled
+// and the sandstone frame around the map and the history panel. The monuments' own places on the
+// regions are those of the map screen's table, so each landscape leaves room and ground for them.
+
+#include "ArtGenerator.h"
+#include "ArtPalette.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace artgen {
+
+// A namespace of its own: the families are compiled together, and their helpers' names repeat.
+namespace mapart {
+
+const std::string Folder = "gfx/ui/mapscreen/maps/";
+constexpr int MapWidth = 485;
+constexpr int MapHeight = 411;
+// The map widget's corner on the screen: the monuments' places below are screen points.
+constexpr double MapLeft = 11;
+constexpr double MapTop = 131;
+constexpr int PlaceSize = 64;
+
+struct TPlace {
+    double X, Y;
+};
+constexpr std::array<TPlace, 8> MonumentPlaces = {
+    {{193, 209}, {409, 489}, {415, 221}, {95, 241}, {424, 420}, {275, 347}, {180, 320}, {417, 238}}};
+// The region of each level's monument: two in the north, four on the isles, two in the west.
+constexpr std::array<int, 8> RegionOfLevel = {0, 0, 1, 1, 1, 1, 2, 2};
+
+const TColor DeepSea = Rgb(0x1C, 0x5B, 0x66);
+const TColor ShallowSea = Rgb(0x4F, 0xA8, 0xA3);
+const TColor Beach = Rgb(0xE9, 0xD3, 0xA4);
+const TColor Meadow = Rgb(0x8F, 0xAE, 0x62);
+const TColor Hill = Rgb(0x6E, 0x8A, 0x4A);
+const TColor Rock = Rgb(0x9A, 0x86, 0x6C);
+const TColor Marsh = Rgb(0x7C, 0x99, 0x72);
+
+// A closed blob through the given points, smoothed with curves through their midpoints.
+void Blob(cairo_t* cr, const std::vector<TPlace>& points) {
+    const size_t n = points.size();
+    auto mid = [&](size_t i) {
+        const TPlace& a = points[i % n];
+        const TPlace& b = points[(i + 1) % n];
+        return TPlace{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    };
+    const TPlace start = mid(0);
+    cairo_move_to(cr, start.X, start.Y);
+    for (size_t i = 1; i <= n; ++i) {
+        const TPlace& c = points[i % n];
+        const TPlace m = mid(i);
+        cairo_curve_to(cr, c.X, c.Y, c.X, c.Y, m.X, m.Y);
+    }
+    cairo_close_path(cr);
+}
+
+// A shape of land: a shallow rim of sea around it, a beach, and the land's colour lit from the
+// upper left.
+void Land(cairo_t* cr, const std::vector<TPlace>& outline, const TColor& ground) {
+    Blob(cr, outline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 26);
+    SetColor(cr, ShallowSea, 0.55);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 10);
+    SetColor(cr, Beach);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, MapWidth, MapHeight);
+    AddStop(fill, 0.0, Mix(ground, White, 0.25));
+    AddStop(fill, 1.0, Mix(ground, palette::Ink, 0.25));
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, palette::Ink, 0.6);
+    cairo_stroke(cr);
+}
+
+// Rounded hills drawn as little humps with a lit side.
+void Hills(cairo_t* cr, double x, double y, int count, const TColor& colour) {
+    for (int i = 0; i < count; ++i) {
+        const double hx = x + i * 17 + (i % 2) * 5;
+        const double hy = y + (i % 3) * 9;
+        cairo_move_to(cr, hx - 11, hy);
+        cairo_curve_to(cr, hx - 8, hy - 14, hx + 8, hy - 14, hx + 11, hy);
+        cairo_close_path(cr);
+        SetColor(cr, colour);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::Ink, 0.55);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        cairo_move_to(cr, hx - 7, hy - 3);
+        cairo_curve_to(cr, hx - 5, hy - 10, hx, hy - 11, hx + 1, hy - 10);
+        SetColor(cr, White, 0.4);
+        cairo_stroke(cr);
+    }
+}
+
+// Tufts of marsh reed.
+void Reeds(cairo_t* cr, double x, double y, int count) {
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, Mix(Marsh, palette::Ink, 0.5));
+    for (int i = 0; i < count; ++i) {
+        const double rx = x + (i * 37 % 90);
+        const double ry = y + (i * 23 % 50);
+        for (int k = -1; k <= 1; ++k) {
+            cairo_move_to(cr, rx, ry);
+            cairo_line_to(cr, rx + k * 3, ry - 8);
+        }
+    }
+    cairo_stroke(cr);
+}
+
+// The sea with its gradient, gentle wave strokes and the meridians of an old chart.
+void Sea(cairo_t* cr) {
+    cairo_pattern_t* sea = cairo_pattern_create_radial(MapWidth * 0.35, MapHeight * 0.3, 40, MapWidth / 2.0,
+                                                       MapHeight / 2.0, MapWidth * 0.75);
+    AddStop(sea, 0.0, ShallowSea);
+    AddStop(sea, 1.0, DeepSea);
+    cairo_set_source(cr, sea);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sea);
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, White, 0.22);
+    for (int i = 0; i < 40; ++i) {
+        const double x = (i * 97) % MapWidth;
+        const double y = (i * 61) % MapHeight;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + 4, y - 3, x + 8, y - 3, x + 12, y);
+        cairo_curve_to(cr, x + 16, y + 3, x + 20, y + 3, x + 24, y);
+    }
+    cairo_stroke(cr);
+}
+
+void Meridians(cairo_t* cr) {
+    cairo_set_line_width(cr, 0.8);
+    SetColor(cr, palette::Parchment, 0.25);
+    for (int x = 40; x < MapWidth; x += 80) {
+        cairo_move_to(cr, x + 0.5, 0);
+        cairo_line_to(cr, x + 0.5, MapHeight);
+    }
+    for (int y = 40; y < MapHeight; y += 80) {
+        cairo_move_to(cr, 0, y + 0.5);
+        cairo_line_to(cr, MapWidth, y + 0.5);
+    }
+    cairo_stroke(cr);
+}
+
+// The ground under each of the region's monuments: a small clearing of sand.
+void Clearings(cairo_t* cr, int region) {
+    for (size_t i = 0; i < MonumentPlaces.size(); ++i) {
+        if (RegionOfLevel[i] != region) {
+            continue;
+        }
+        const double x = MonumentPlaces[i].X - MapLeft;
+        const double y = MonumentPlaces[i].Y - MapTop;
+        cairo_save(cr);
+        cairo_translate(cr, x, y + 6);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, 30, 0, 2 * Pi);
+        cairo_restore(cr);
+        SetColor(cr, Beach, 0.85);
+        cairo_fill(cr);
+    }
+}
+
+// A compass rose in a corner of the chart.
+void Compass(cairo_t* cr, double cx, double cy) {
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * Pi / 2 - Pi / 2;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a - 0.3) * 8, cy + std::sin(a - 0.3) * 8);
+        cairo_line_to(cr, cx + std::cos(a) * 24, cy + std::sin(a) * 24);
+        cairo_close_path(cr);
+        SetColor(cr, i == 0 ? palette::Coral : palette::Parchment, 0.9);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::Ink, 0.7);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+    }
+}
+
+// North: the mainland coast of Orrin's cliffs and the low shore of Valmere with its sea lock.
+void DrawNorth(cairo_t* cr) {
+    Land(cr,
+         {{-40, -40},
+          {300, -40},
+          {330, 60},
+          {250, 120},
+          {230, 200},
+          {300, 260},
+          {420, 300},
+          {520, 330},
+          {520, 460},
+          {-40, 460}},
+         Meadow);
+    Hills(cr, 30, 60, 6, Hill);
+    Hills(cr, 40, 300, 5, Rock);
+    Hills(cr, 200, 40, 3, Hill);
+    Land(cr, {{360, 40}, {440, 30}, {470, 100}, {420, 150}, {350, 120}}, Meadow);
+}
+
+// The isles: Karsa's dry island, the Cinder Stair's cone, the marsh of Ebbmoor, the arch's hill.
+void DrawIsles(cairo_t* cr) {
+    Land(cr, {{40, 60}, {130, 40}, {160, 110}, {120, 170}, {30, 150}}, Rock);
+    Hills(cr, 50, 130, 3, Mix(Rock, palette::Ink, 0.3));
+    Land(cr, {{330, 40}, {460, 50}, {470, 140}, {380, 160}, {320, 110}}, Beach);
+    Land(cr, {{330, 230}, {470, 240}, {480, 340}, {400, 370}, {330, 320}}, Marsh);
+    Reeds(cr, 370, 270, 14);
+    Land(cr, {{190, 180}, {310, 190}, {320, 260}, {250, 290}, {180, 250}}, Meadow);
+    Hills(cr, 215, 230, 4, Hill);
+}
+
+// The west: the stacks in the open sea and the headland of the Quillmark.
+void DrawWest(cairo_t* cr) {
+    Land(cr, {{-40, 100}, {120, 110}, {200, 160}, {230, 240}, {160, 300}, {60, 330}, {-40, 320}}, Meadow);
+    Hills(cr, 10, 170, 5, Hill);
+    Land(cr, {{330, 60}, {460, 70}, {470, 150}, {400, 170}, {340, 140}}, Rock);
+    for (int i = 0; i < 6; ++i) {
+        cairo_arc(cr, 260 + i * 24, 240 + (i % 2) * 30, 8, 0, 2 * Pi);
+        SetColor(cr, Rock);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::Ink, 0.6);
+        cairo_stroke(cr);
+    }
+}
+
+void RegionMap(TArtContext& context, const std::string& name, int region, void (*draw)(cairo_t*)) {
+    cairo_surface_t* surface = NewSurface(MapWidth, MapHeight);
+    cairo_t* cr = cairo_create(surface);
+    Sea(cr);
+    draw(cr);
+    Clearings(cr, region);
+    Meridians(cr);
+    Compass(cr, MapWidth - 40, MapHeight - 40);
+    cairo_destroy(cr);
+    SavePng(context, Folder + "Map" + name + ".png", surface);
+}
+
+// A monument's place: a disc with a ring, brass when completed, sea glass with a glow when it is
+// the player's next, a grey disc with a padlock when locked.
+void Place(TArtContext& context, const std::string& name, const TColor& disc, const TColor& ring, bool glow,
+           bool lock) {
+    cairo_surface_t* surface = NewSurface(PlaceSize, PlaceSize);
+    cairo_t* cr = cairo_create(surface);
+    const double c = PlaceSize / 2.0;
+    if (glow) {
+        cairo_pattern_t* halo = cairo_pattern_create_radial(c, c, 8, c, c, c);
+        AddStop(halo, 0.0, palette::SeaGlass, 0.9);
+        AddStop(halo, 1.0, palette::SeaGlass, 0.0);
+        cairo_set_source(cr, halo);
+        cairo_paint(cr);
+        cairo_pattern_destroy(halo);
+    }
+    cairo_arc(cr, c + ShadowOffsetX * 2, c + ShadowOffsetY * 2, 15, 0, 2 * Pi);
+    SetColor(cr, palette::Ink, ShadowAlpha);
+    cairo_fill(cr);
+    cairo_pattern_t* face = cairo_pattern_create_radial(c - 5, c - 5, 2, c, c, 15);
+    AddStop(face, 0.0, Mix(disc, White, 0.5));
+    AddStop(face, 1.0, disc);
+    cairo_arc(cr, c, c, 15, 0, 2 * Pi);
+    cairo_set_source(cr, face);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(face);
+    cairo_set_line_width(cr, 3);
+    SetColor(cr, ring);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    if (lock) {
+        cairo_set_line_width(cr, 2.5);
+        cairo_arc(cr, c, c - 2, 5, Pi, 2 * Pi);
+        SetColor(cr, palette::Ink);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, c - 7, c - 2, 14, 10);
+        SetColor(cr, palette::Ink);
+        cairo_fill(cr);
+    } else {
+        // A little obelisk on the disc: the place of a monument.
+        cairo_move_to(cr, c - 5, c + 8);
+        cairo_line_to(cr, c - 3, c - 8);
+        cairo_line_to(cr, c, c - 12);
+        cairo_line_to(cr, c + 3, c - 8);
+        cairo_line_to(cr, c + 5, c + 8);
+        cairo_close_path(cr);
+        SetColor(cr, palette::Parchment);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 1);
+        SetColor(cr, palette::Ink);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    SavePng(context, Folder + name + ".png", surface);
+}
+
+// One ink dot of the dotted route, coral with a dark rim.
+void RouteMark(TArtContext& context) {
+    cairo_surface_t* surface = NewSurface(12, 12);
+    cairo_t* cr = cairo_create(surface);
+    cairo_arc(cr, 6, 6, 4, 0, 2 * Pi);
+    SetColor(cr, palette::Coral);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, palette::Ink, 0.8);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    SavePng(context, Folder + "RouteMark.png", surface);
+}
+
+// The frame of the screen: a sandstone border around the map and a parchment panel for the
+// history on its right, the medal row's slots above, open in the middle where the map shows.
+void Frame(TArtContext& context) {
+    cairo_surface_t* surface = NewSurface(800, 600);
+    cairo_t* cr = cairo_create(surface);
+    // The medal row's plate.
+    RoundedRect(cr, 40, 74, 436, 56, 12);
+    SetColor(cr, palette::SandLight, 0.95);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::Ink);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double x = 74 + i * 52.15;
+        cairo_arc(cr, x, 102, 16, 0, 2 * Pi);
+        SetColor(cr, palette::SandDark, 0.8);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::Ink, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    // The map's border.
+    cairo_rectangle(cr, MapLeft - 4, MapTop - 4, MapWidth + 8, MapHeight + 8);
+    cairo_set_line_width(cr, 8);
+    SetColor(cr, palette::SandDark);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    // The history's parchment.
+    RoundedRect(cr, 512, 131, 276, 405, 12);
+    cairo_pattern_t* paper = VerticalGradient(131, 536, palette::Parchment, palette::SandLight);
+    cairo_set_source(cr, paper);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(paper);
+    cairo_set_line_width(cr, 4);
+    SetColor(cr, palette::SandDark);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 530, 174.5);
+    cairo_line_to(cr, 770, 174.5);
+    SetColor(cr, palette::BrassDark);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    SavePng(context, Folder + "Frame.png", surface);
+}
+
+// The time line's fill of each level, a column of the level's colour lit from the left, and the
+// brass pointer that marks its top.
+void TimeLine(TArtContext& context) {
+    const std::array<TColor, 8> colours = {
+        palette::BrassLight, palette::Coral,        palette::TealLight, Rock, Marsh,
+        palette::SeaGlass,   Rgb(0x7A, 0x8F, 0xC9), palette::SandDark};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        cairo_surface_t* surface = NewSurface(10, 390);
+        cairo_t* cr = cairo_create(surface);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 10, 0);
+        AddStop(fill, 0.0, Mix(colours[i], White, 0.4));
+        AddStop(fill, 1.0, Mix(colours[i], palette::Ink, 0.3));
+        cairo_rectangle(cr, 1, 0, 8, 390);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fill);
+        // A thin ink line between the levels' stretches.
+        cairo_rectangle(cr, 1, 0, 8, 1);
+        SetColor(cr, palette::Ink, 0.6);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        SavePng(context, Folder + "TimeLineFill" + std::to_string(i + 1) + ".png", surface);
+    }
+    cairo_surface_t* surface = NewSurface(22, 14);
+    cairo_t* cr = cairo_create(surface);
+    cairo_move_to(cr, 1, 7);
+    cairo_line_to(cr, 8, 1);
+    cairo_line_to(cr, 21, 1);
+    cairo_line_to(cr, 21, 13);
+    cairo_line_to(cr, 8, 13);
+    cairo_close_path(cr);
+    SetColor(cr, palette::BrassLight);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    SavePng(context, Folder + "TimeLineIndicator.png", surface);
+}
+
+} // namespace mapart
+
+void DrawMapArt(TArtContext& context) {
+    using namespace mapart;
+    RegionMap(context, "North", 0, DrawNorth);
+    RegionMap(context, "Isles", 1, DrawIsles);
+    RegionMap(context, "West", 2, DrawWest);
+    Place(context, "PlaceCompleted", palette::BrassLight, palette::BrassDark, false, false);
+    Place(context, "PlaceCurrent", palette::TealLight, palette::SeaGlass, true, false);
+    Place(context, "PlaceLocked", Rgb(0x8A, 0x8A, 0x88), Rgb(0x55, 0x55, 0x55), false, true);
+    RouteMark(context);
+    TimeLine(context);
+    Frame(context);
+}
+
+} // namespace artgen
