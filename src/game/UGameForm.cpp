@@ -8,6 +8,7 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameScreen.h"
+#include "UMenuScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWidgetGallery.h"
@@ -92,8 +93,10 @@ void TGameForm::OpenFirstScreen() {
     OpenScene(BlankSceneName);
     RegisterStandInScreens();
     RegisterConstructionScreen();
+    RegisterMenuScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
+    TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
     EnsureFirstPlayer();
     TGameManager& manager = FGlobals->Manager();
@@ -143,6 +146,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterWidgetGalleryClasses();
     RegisterStandInScreens();
     RegisterConstructionScreen();
+    RegisterMenuScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     DrawSkyArt(context);
     DrawTransformationArt(context);
     DrawConstructionScreenArt(context);
+    DrawMenuArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

@@ -22,7 +22,7 @@ bool IsTimedScreen(const std::string& name) {
 }
 
 bool IsSceneryScreen(const std::string& name) {
-    return name == "MenuScreen" || name == "MapScreen";
+    return name == "MapScreen";
 }
 
 // The pool with the land of a level's play screen.
@@ -142,10 +142,8 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "MenuScreen",    "MapScreen",     "BonusScreen",
-        "PuzzleScreen",  "CreditsScreen", "CongratulationsScreen",
-        "WelcomeScreen", "HelpScreen",    "SplashScreen",
-        "SplashScreen2", "LoadingScreen",
+        "MapScreen",     "BonusScreen", "PuzzleScreen", "CreditsScreen", "CongratulationsScreen",
+        "WelcomeScreen", "HelpScreen",  "SplashScreen", "SplashScreen2", "LoadingScreen",
     };
     return names;
 }
