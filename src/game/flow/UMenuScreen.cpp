@@ -144,6 +144,9 @@ void TMenuScreen::AfterLoad() {
         };
     }
 
+    auto& nameBox = As<TGWidEditBox>(Named("NameEditBox"));
+    nameBox.SetScrollBarVisible(false);
+    nameBox.Content().SetMaxSize(static_cast<int>(MaxPlayerNameLength));
     TGWidget& newPlayer = Named("NewPlayerDialog");
     Named("NameOkBtn").OnClick = [this](TGWidget&) { AcceptNewName(); };
     Named("NameCancelBtn").OnClick = [&newPlayer](TGWidget&) { newPlayer.Hide(); };
