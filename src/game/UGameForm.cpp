@@ -10,6 +10,7 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameScreen.h"
+#include "UMenuScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWidgetGallery.h"
@@ -97,9 +98,11 @@ void TGameForm::OpenFirstScreen() {
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
     RegisterMapScreen();
+    RegisterMenuScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
+    TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
     EnsureFirstPlayer();
     TGameManager& manager = FGlobals->Manager();
@@ -151,6 +154,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
     RegisterMapScreen();
+    RegisterMenuScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

@@ -273,8 +273,8 @@ TEST_F(HeadlessRun, EverySceneRunsWithoutAnError) {
 TEST_F(HeadlessRun, AnErrorInTheFramesIsPrintedOnceWithItsCountAndFailsTheRun) {
     const fs::path data = dir.Path() / "data";
     fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
-    test::EditFile(data / "config/core/widgets/Styles.xml", "SeqId=\"interface/PanelBack\"",
-                   "SeqId=\"interface/NoSuchPanel\"");
+    test::EditFile(data / "config/core/widgets/MenuScreen.xml", "SeqId=\"ui/menuscreen/Frame\"",
+                   "SeqId=\"ui/menuscreen/NoSuchPanel\"");
     CommandResult result = Run("--frames 20 --scene MenuScreen", data);
     EXPECT_EQ(result.Status, 1) << result.Err;
     const size_t first = result.Err.find("NoSuchPanel");

@@ -102,5 +102,8 @@ void DrawCharacterArt(TArtContext& context);
 // cell size, the star of a small-bonus cell, the dust of a set brick, the panel and its buttons,
 // the pile's tray, the counter plate and the ribbon of the finished monument.
 void DrawConstructionScreenArt(TArtContext& context);
+// The menu's frame, its buttons and play button, the level pop-up's plate and the players
+// dialog's slots.
+void DrawMenuArt(TArtContext& context);
 
 } // namespace artgen

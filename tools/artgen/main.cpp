@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     DrawTransformationArt(context);
     DrawConstructionScreenArt(context);
     DrawMapArt(context);
+    DrawMenuArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

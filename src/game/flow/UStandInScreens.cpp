@@ -19,7 +19,7 @@ bool TStandInScreen::AutoPress = false;
 namespace {
 
 bool IsSceneryScreen(const std::string& name) {
-    return name == "MenuScreen" || name == "MapScreen";
+    return name == "MapScreen";
 }
 
 // The pool with the land of a level's play screen.
@@ -136,8 +136,8 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "MenuScreen",    "BonusScreen", "PuzzleScreen", "CreditsScreen", "CongratulationsScreen",
-        "WelcomeScreen", "HelpScreen",
+        "BonusScreen",           "PuzzleScreen",  "CreditsScreen",
+        "CongratulationsScreen", "WelcomeScreen", "HelpScreen",
     };
     return names;
 }

@@ -2,6 +2,7 @@
 add_library(qm_player STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGamePlayers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UPlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPlayerNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USafeFormat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USaveCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USaveFile.cpp

@@ -77,6 +77,41 @@ void TGamePlayers::SetPreviewPlayer(int index) {
     }
 }
 
+int TGamePlayers::FirstFreeSlot() const {
+    for (int index = 1; index <= PlayerSlotCount; ++index) {
+        if (GetPlayer(index).Name.empty()) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+int TGamePlayers::CreatePlayer(const std::string& name) {
+    const int slot = FirstFreeSlot();
+    if (slot == 0) {
+        throw EGError("TGameData.CreatePlayer", "all player slots are taken");
+    }
+    SetPlayerSlot(slot, NewPlayer(name));
+    return slot;
+}
+
+void TGamePlayers::DeletePlayer(int index) {
+    GetPlayer(index);
+    auto deleted = FPlayers.begin() + (index - 1);
+    std::rotate(deleted, deleted + 1, FPlayers.end());
+    FPlayers.back() = std::make_unique<TPlayer>(*this);
+    if (index < FCurrentPlayerIndex) {
+        --FCurrentPlayerIndex;
+    } else if (index == FCurrentPlayerIndex) {
+        // The deleted player's sublevel went with it; the one who now stands in the slot keeps
+        // its own, so the index is moved directly instead of through SetCurrentPlayer.
+        FCurrentPlayerIndex = std::max(1, index - 1);
+        if (FHost) {
+            FHost->PlayerChanged();
+        }
+    }
+}
+
 int TGamePlayers::LevelCount() const {
     return static_cast<int>(FGameConfig->GetCollection("Level")->Count());
 }

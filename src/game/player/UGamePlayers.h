@@ -79,6 +79,15 @@ public:
     // A fresh player with the given name (its campaign record wants tips).
     std::unique_ptr<TPlayer> NewPlayer(const std::string& name);
     void SetPreviewPlayer(int index);
+    // The first slot without a name; 0 when all nine are taken.
+    int FirstFreeSlot() const;
+    // A fresh player with that name in the first free slot, whose number is returned. The name
+    // must have passed JudgeNewPlayerName; raises when no slot is free.
+    int CreatePlayer(const std::string& name);
+    // Removes the player of that slot: the later players move up and a nameless one comes last.
+    // The current index follows its player; when the current player is the one deleted, the one
+    // before it (or the first) becomes current without anybody's sublevel being abandoned.
+    void DeletePlayer(int index);
 
     // Level structure of the configuration.
     int LevelCount() const;

@@ -88,6 +88,9 @@ bool TGFrameLoop::RunFrame() {
         FOptions.Statistics->Add(FForm.LastFrameTimes(), FForm.GetAppData()->Device->LastFrameStats());
     }
     TakeScreenshots();
+    if (FForm.GetAppData() && FForm.GetAppData()->CloseRequested) {
+        return false;
+    }
     return FOptions.MaxFrames == 0 || FFrame < FOptions.MaxFrames;
 }
 

@@ -23,6 +23,9 @@ public:
     // Set where much of what is drawn changes (a new screen, the end of a sublevel): once the
     // frame is presented, the device evicts the managed textures and the request is cleared.
     bool TextureEvictionRequested = false;
+    // Set by a screen to end the program the ordinary way: the frame loop stops after this frame
+    // and its owner tears the game down as when the window is closed.
+    bool CloseRequested = false;
 };
 
 } // namespace qm
