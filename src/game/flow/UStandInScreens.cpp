@@ -18,15 +18,6 @@ bool TStandInScreen::AutoPress = false;
 
 namespace {
 
-bool IsSceneryScreen(const std::string& name) {
-    return name == "MapScreen";
-}
-
-// The pool with the land of a level's play screen.
-std::string LevelBackPool(int level) {
-    return "LevelBack" + LevelSetSuffix(level);
-}
-
 void ContinueFromConstruction(TGameManager& manager) {
     TPlayer& player = manager.Player();
     const TWinLeadsTo next = manager.CompleteBankedWin();
@@ -87,28 +78,6 @@ void TStandInScreen::AfterLoad() {
             it.Current()->OnClick = [this](TGWidget&) { Continue(); };
         }
     }
-    if (ShowsScenery()) {
-        // The menu's resource set serves every level: the land of the player's one comes besides.
-        TGResManager& resources = *AppData().ResManager;
-        const std::string pool = LevelBackPool(TheGameManager().Progress().Level);
-        if (resources.HasResourceDef(pool)) {
-            resources.LoadResource(pool);
-        }
-        OnDraw = [this](TGWidget&) { DrawScenery(); };
-    }
-}
-
-bool TStandInScreen::ShowsScenery() const {
-    return IsSceneryScreen(FClassName) && GameManagerExists();
-}
-
-void TStandInScreen::DrawScenery() {
-    TBackground& background = TheGameManager().Background();
-    background.UpdateTint();
-    background.DrawSky();
-    background.DrawSunAndMoon();
-    background.DrawClouds();
-    background.DrawBack();
 }
 
 void TStandInScreen::Tick(uint32_t counter, const TGInputState& state) {

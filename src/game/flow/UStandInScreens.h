@@ -35,10 +35,6 @@ public:
     static bool AutoPress;
 
 private:
-    // The menu and the map stand on the sky of the hour and the land of the player's level.
-    bool ShowsScenery() const;
-    void DrawScenery();
-
     std::string FClassName;
     double FShownFor = 0.0;
     bool FContinued = false;
