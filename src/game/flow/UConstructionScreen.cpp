@@ -72,15 +72,6 @@ TGMotionSeg& AddMotion(TGActiveChannel& channel, double length, TKeys x, TKeys y
     return motion;
 }
 
-template <class T> T& As(TGWidget& widget) {
-    auto* typed = dynamic_cast<T*>(&widget);
-    if (!typed) {
-        throw EGError("TConstructionScreen.As",
-                      Format("\"%s\" is a %s", widget.Name.c_str(), widget.GetClassName().c_str()));
-    }
-    return *typed;
-}
-
 PGXMLNode FirstChild(const IGXMLNode& node, const char* tag) {
     PGXMLCollection children = node.GetCollection(tag);
     return children && children->Count() > 0 ? children->GetItem(0) : nullptr;
@@ -435,7 +426,7 @@ void TConstructionScreen::DrawSelf() {
         FPointerX = widgets.LastX();
         FPointerY = widgets.LastY();
     }
-    As<TGWidButton>(Named("PutAllBlocksBtn")).SetDisabled(Manager().Progress().BricksInStock <= 0);
+    WidgetAs<TGWidButton>(Named("PutAllBlocksBtn")).SetDisabled(Manager().Progress().BricksInStock <= 0);
     FIntroClock += AppData().InterfaceClock->Step;
 }
 
@@ -509,7 +500,7 @@ void TConstructionScreen::DrawGrid() {
         brick.DrawTransformed({left, top}, {scale, scale}, left, top, 0.0, 0xFFFFFFFFu, bmDefault);
     }
     TGameManager& manager = Manager();
-    As<TGWidLabel>(Named("BricksCountLabel")).Caption =
+    WidgetAs<TGWidLabel>(Named("BricksCountLabel")).Caption =
         Format("%d/%d", manager.Progress().BricksInStock, manager.RemainingConstructionCells());
     DrawEffects();
     ShowNextPopup();
@@ -728,7 +719,7 @@ void TConstructionScreen::StepFinalSequence() {
         const int level = Manager().Progress().Level;
         TGResManager& resources = *AppData().ResManager;
         LoadAlongside(AppData(), "Medal" + std::to_string(level));
-        auto& medal = As<TGWidAnimotion>(Named("Marvaneful"));
+        auto& medal = WidgetAs<TGWidAnimotion>(Named("Marvaneful"));
         const std::string sequence = Format("ui/mapscreen/medals/%d/Medal%d", level, level);
         if (medal.Animotion && resources.HasSeq(sequence)) {
             TGActiveChannel& channel = medal.Animotion->GetChannel(MedalChannel);

@@ -39,15 +39,6 @@ constexpr double SlotTextIndent = 16.0;
 constexpr const char* Dialogs[] = {"PlayAsDialog", "OptionsDialog", "HighScoresScreen", "ConfirmDialog",
                                    "NewPlayerDialog"};
 
-template <class T> T& As(TGWidget& widget) {
-    auto* typed = dynamic_cast<T*>(&widget);
-    if (!typed) {
-        throw EGError("TMenuScreen.As",
-                      Format("\"%s\" is a %s", widget.Name.c_str(), widget.GetClassName().c_str()));
-    }
-    return *typed;
-}
-
 bool IsAcceptKey(int key, const TGInputState& state) {
     return (key == VK_RETURN || key == VK_SPACE) && !state.IsKeyDown(VK_MENU);
 }
@@ -144,7 +135,7 @@ void TMenuScreen::AfterLoad() {
         };
     }
 
-    auto& nameBox = As<TGWidEditBox>(Named("NameEditBox"));
+    auto& nameBox = WidgetAs<TGWidEditBox>(Named("NameEditBox"));
     nameBox.SetScrollBarVisible(false);
     nameBox.Content().SetMaxSize(static_cast<int>(MaxPlayerNameLength));
     TGWidget& newPlayer = Named("NewPlayerDialog");
@@ -224,12 +215,12 @@ void TMenuScreen::Tick(uint32_t counter, const TGInputState& state) {
 
 void TMenuScreen::UpdateInterface() {
     const TPlayer& player = Manager().Player();
-    As<TGWidLabel>(Named("UserNameLabel"))
+    WidgetAs<TGWidLabel>(Named("UserNameLabel"))
         .SetCaption(player.Name.empty() ? Translate("@UMenuScreen4") : player.Name);
     const TPlayerData& main = player.Main;
-    As<TGWidButton>(Named("FreePlayBtn"))
+    WidgetAs<TGWidButton>(Named("FreePlayBtn"))
         .SetDisabled((main.Pass == 0 && main.Level == 1) || main.Pass > LastReplayPass);
-    As<TGWidButton>(Named("PlayBtn")).SetDisabled(!player.EasterEggMode && player.AllPassesFinished);
+    WidgetAs<TGWidButton>(Named("PlayBtn")).SetDisabled(!player.EasterEggMode && player.AllPassesFinished);
 }
 
 void TMenuScreen::UpdatePopup() {
@@ -242,14 +233,14 @@ void TMenuScreen::UpdatePopup() {
         return;
     }
     PGXMLNode level = Manager().CurrentLevelConfig();
-    As<TGWidLabel>(popup.GetChild("Title"))
+    WidgetAs<TGWidLabel>(popup.GetChild("Title"))
         .SetCaption(level ? Translate(level->GetStringDef("Title", "")) : "");
     const int percent =
         player.ReplayMode ? 100 : static_cast<int>(std::lround(player.ConstructionBuiltRatio() * 100));
     const std::string text = progress.Pass < 1
                                  ? SafeFormat(Translate("@UMenuScreen3"), {percent})
                                  : SafeFormat(Translate("@UMenuScreen2"), {percent, progress.Pass + 1});
-    As<TGWidLabel>(popup.GetChild("Percent")).SetCaption(text);
+    WidgetAs<TGWidLabel>(popup.GetChild("Percent")).SetCaption(text);
 }
 
 bool TMenuScreen::DialogOpen() const {
@@ -335,7 +326,7 @@ void TMenuScreen::AskToQuit() {
 
 void TMenuScreen::Confirm(const std::string& message, std::function<void()> onYes) {
     FOnYes = std::move(onYes);
-    As<TGWidLabel>(Named("MessageLabel")).SetCaption(message);
+    WidgetAs<TGWidLabel>(Named("MessageLabel")).SetCaption(message);
     TGWidget& confirm = Named("ConfirmDialog");
     confirm.BringToFront();
     confirm.Show();
@@ -356,14 +347,14 @@ void TMenuScreen::RefreshSlots() {
     TGamePlayers& players = Players();
     players.SetPreviewPlayer(std::clamp(players.PreviewPlayerIndex, 1, PlayerSlotCount));
     for (int index = 1; index <= PlayerSlotCount; ++index) {
-        auto& slot = As<TPlayersDialogSlot>(Named(SlotName(index)));
+        auto& slot = WidgetAs<TPlayersDialogSlot>(Named(SlotName(index)));
         const std::string& name = players.GetPlayer(index).Name;
         slot.SetVisible(!name.empty());
         slot.Caption = name;
         slot.Selected = index == players.PreviewPlayerIndex;
     }
-    As<TGWidButton>(Named("NewBtn")).SetDisabled(players.FirstFreeSlot() == 0);
-    As<TGWidButton>(Named("DeleteBtn")).SetDisabled(players.NamedPlayerCount() == 0);
+    WidgetAs<TGWidButton>(Named("NewBtn")).SetDisabled(players.FirstFreeSlot() == 0);
+    WidgetAs<TGWidButton>(Named("DeleteBtn")).SetDisabled(players.NamedPlayerCount() == 0);
 }
 
 void TMenuScreen::SelectSlot(int index) {
@@ -399,11 +390,11 @@ void TMenuScreen::NewPlayer() {
         return;
     }
     players.EditSlot = slot;
-    As<TGWidEditBox>(Named("NameEditBox")).SetText("");
+    WidgetAs<TGWidEditBox>(Named("NameEditBox")).SetText("");
     TGWidget& dialog = Named("NewPlayerDialog");
     dialog.BringToFront();
     dialog.Show();
-    As<TGWidEditBox>(Named("NameEditBox")).Content().TakeFocus();
+    WidgetAs<TGWidEditBox>(Named("NameEditBox")).Content().TakeFocus();
 }
 
 void TMenuScreen::AskToDelete() {
@@ -426,7 +417,7 @@ void TMenuScreen::DeleteChosenPlayer() {
 // A refused name leaves the dialog open: the player sees the text still there and changes it.
 void TMenuScreen::AcceptNewName() {
     TGamePlayers& players = Players();
-    auto& edit = As<TGWidEditBox>(Named("NameEditBox"));
+    auto& edit = WidgetAs<TGWidEditBox>(Named("NameEditBox"));
     const std::string name = CleanPlayerName(edit.Text());
     if (JudgeNewPlayerName(players, name) != TNameVerdict::Accepted) {
         edit.SetText(name);
@@ -461,8 +452,8 @@ void TMenuScreen::FillHighScores() {
     for (size_t i = 0; i < MaxHighScores; ++i) {
         const std::string row = std::to_string(i + 1);
         const bool filled = i < scores.size();
-        As<TGWidLabel>(table.GetChild("Name" + row)).SetCaption(filled ? scores[i].Name : "");
-        As<TGWidLabel>(table.GetChild("Score" + row))
+        WidgetAs<TGWidLabel>(table.GetChild("Name" + row)).SetCaption(filled ? scores[i].Name : "");
+        WidgetAs<TGWidLabel>(table.GetChild("Score" + row))
             .SetCaption(filled ? SafeFormat("%d", {scores[i].Score}) : "");
     }
 }

@@ -260,6 +260,15 @@ template <class T> T& TGWidget::GetChildAs(const std::string& name) const {
     throw EGError("TGWidget.GetChildAs", "\"" + name + "\" is a " + child.GetClassName());
 }
 
+// A widget found by name, as the class a screen's code expects it to be; raises EGError naming
+// the widget and its class when the XML made it another.
+template <class T> T& WidgetAs(TGWidget& widget) {
+    if (auto* typed = dynamic_cast<T*>(&widget)) {
+        return *typed;
+    }
+    throw EGError("TGWidget.WidgetAs", "\"" + widget.Name + "\" is a " + widget.GetClassName());
+}
+
 using TGWidgetFactory = std::function<std::unique_ptr<TGWidget>(TGAppData&)>;
 
 // The registry of widget classes by their XML "Type" (exact, case-sensitive). Registering a
