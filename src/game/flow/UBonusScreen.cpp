@@ -547,7 +547,8 @@ void TBonusScreen::KeyDown(int key, const TGInputState& state) {
     if (!GameManagerExists()) {
         return;
     }
-    if ((key == VK_RETURN || key == VK_SPACE) && !state.IsKeyDown(VK_MENU)) {
+    // Escape goes on too: the screen has no other way back.
+    if (((key == VK_RETURN || key == VK_SPACE) && !state.IsKeyDown(VK_MENU)) || key == VK_ESCAPE) {
         Continue();
         return;
     }
