@@ -1,6 +1,7 @@
 #include "UGameForm.h"
 #include "UMapScreen.h"
 
+#include "UBonusScreen.h"
 #include "UConstructionScreen.h"
 #include "UDictionary.h"
 #include "UFrontScreens.h"
@@ -97,6 +98,7 @@ void TGameForm::OpenFirstScreen() {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
     RegisterGameScreenClasses();
@@ -153,6 +155,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
     if (OpenNamedScreen(name)) {

@@ -105,5 +105,8 @@ void DrawConstructionScreenArt(TArtContext& context);
 // The menu's frame, its buttons and play button, the level pop-up's plate and the players
 // dialog's slots.
 void DrawMenuArt(TArtContext& context);
+// The bonus screen's tablet with its niche, the lit cell and the ring of the chosen bonus, the light
+// of an arriving bonus, the blinking eye and the panel of a bonus's tip.
+void DrawBonusScreenArt(TArtContext& context);
 
 } // namespace artgen

@@ -4,6 +4,7 @@ target_sources(qm_tests PRIVATE
   tests/game/flow/UGameManagerTest.cpp
   tests/game/flow/UFrontScreensTest.cpp
   tests/game/flow/UConstructionRulesTest.cpp
+  tests/game/flow/UBonusScreenTest.cpp
   tests/game/flow/UGameScreenTest.cpp
   tests/game/flow/UGameDataStartTest.cpp
   tests/game/flow/UFirstTimeInitializationFormTest.cpp
