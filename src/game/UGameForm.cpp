@@ -1,7 +1,10 @@
 #include "UGameForm.h"
 #include "UMapScreen.h"
 
+#include "UCongratulationsScreen.h"
 #include "UConstructionScreen.h"
+#include "UContinueScreen.h"
+#include "UCreditsScreen.h"
 #include "UDictionary.h"
 #include "UFrontScreens.h"
 #include "UGError.h"
@@ -10,9 +13,12 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameScreen.h"
+#include "UHelpScreen.h"
+#include "UHighScoresScreen.h"
 #include "UMenuScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
+#include "UWelcomeScreen.h"
 #include "UWidgetGallery.h"
 
 #include <algorithm>
@@ -25,6 +31,15 @@ namespace {
 // The automatic player's pauses come from a generator of its own; a fixed seed makes a run with
 // --fixed-step give the same game every time.
 constexpr uint32_t AutoPlayerSeed = 1;
+
+// The credits, the high scores, the congratulations, the welcome and the help.
+void RegisterRemainingScreens() {
+    RegisterCreditsScreen();
+    RegisterHighScoresScreen();
+    RegisterCongratulationsScreen();
+    RegisterWelcomeScreen();
+    RegisterHelpScreen();
+}
 
 } // namespace
 
@@ -99,8 +114,10 @@ void TGameForm::OpenFirstScreen() {
     RegisterConstructionScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
+    TContinueScreen::AutoPress = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
@@ -155,6 +172,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterConstructionScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     if (OpenNamedScreen(name)) {
         return;
     }

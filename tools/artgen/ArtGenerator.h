@@ -105,5 +105,12 @@ void DrawConstructionScreenArt(TArtContext& context);
 // The menu's frame, its buttons and play button, the level pop-up's plate and the players
 // dialog's slots.
 void DrawMenuArt(TArtContext& context);
+// The high-score dialog's board, rank glow and tip plate, the medals of the passes and the seven
+// rank pictures.
+void DrawHighScoresArt(TArtContext& context);
+// The credits' studio seal and the quill seal with its place and the sealed letter.
+void DrawCreditsArt(TArtContext& context);
+// The congratulations' eighth monument, built or still to build, and the welcome's quill.
+void DrawChapterScreensArt(TArtContext& context);
 
 } // namespace artgen

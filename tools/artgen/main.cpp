@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     DrawConstructionScreenArt(context);
     DrawMapArt(context);
     DrawMenuArt(context);
+    DrawHighScoresArt(context);
+    DrawCreditsArt(context);
+    DrawChapterScreensArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

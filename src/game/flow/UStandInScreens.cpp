@@ -105,8 +105,8 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "BonusScreen",           "PuzzleScreen",  "CreditsScreen",
-        "CongratulationsScreen", "WelcomeScreen", "HelpScreen",
+        "BonusScreen",
+        "PuzzleScreen",
     };
     return names;
 }
