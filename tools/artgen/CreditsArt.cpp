@@ -90,11 +90,11 @@ void CrStudioSeal(TArtContext& context) {
     CrWaxSeal(cr, 50, h / 2.0 - 2, 28);
     cairo_font_face_t* bold = LoadFace(context, "DejaVuSans-Bold.ttf", "the credits' studio seal");
     cairo_pattern_t* fill = VerticalGradient(30, 60, palette::BrassLight, palette::BrassDark);
-    DrawOutlinedText(cr, bold, "Quillmark", 26, 152, h / 2.0 - 10, fill, 2.0);
+    DrawOutlinedText(cr, bold, "Quillmark", 21, 150, h / 2.0 - 8, fill, 2.0);
     cairo_pattern_destroy(fill);
     cairo_pattern_t* small =
         cairo_pattern_create_rgb(palette::SeaGlass.R, palette::SeaGlass.G, palette::SeaGlass.B);
-    DrawOutlinedText(cr, bold, "team", 14, 152, h / 2.0 + 18, small, 1.5);
+    DrawOutlinedText(cr, bold, "team", 13, 150, h / 2.0 + 18, small, 1.5);
     cairo_pattern_destroy(small);
     cairo_destroy(cr);
     CrSavePicture(context, "StudioSeal", surface);

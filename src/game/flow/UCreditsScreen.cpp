@@ -3,6 +3,7 @@
 #include "UDictionary.h"
 #include "UGAppData.h"
 #include "UGFont.h"
+#include "UGGraphicsDevice.h"
 #include "UGKeys.h"
 #include "UGResManager.h"
 #include "UGSprite.h"
@@ -16,6 +17,8 @@ namespace qm {
 namespace {
 
 constexpr uint32_t Opaque = 0xFFFFFFFF;
+constexpr uint32_t TextBandColor = 0x59101828;
+constexpr double TextBandLeft = 470.0;
 // The seal's place takes a drop whose top left corner lies in this corner of the screen.
 constexpr double PlaceLeft = 650.0;
 constexpr double PlaceRight = 800.0;
@@ -100,6 +103,11 @@ void TCreditsScreen::DrawScroll() {
     }
     FScroll.Advance(AppData().InterfaceClock->Step, textHeight);
     DrawSky();
+    // White names stay readable over a bright sky on a shaded band.
+    AppData().Device->FillRect(
+        {TextBandLeft, 0.0},
+        {static_cast<double>(AppData().ScreenWidth), static_cast<double>(AppData().ScreenHeight)},
+        TextBandColor);
     DrawSequence(StudioLogo, StudioLogoX, FScroll.ScrollY);
     double y = FScroll.ScrollY;
     for (const TCreditLine& line : FLines) {
@@ -136,6 +144,7 @@ void TCreditsScreen::MouseDown(int /*button*/, const TGInputState& state) {
     const bool onSeal = state.X >= FLogoX && state.X < FLogoX + seal.Width() && state.Y >= FLogoY &&
                         state.Y < FLogoY + seal.Height();
     if (onSeal) {
+        Manager()->TraceEvent("credits seal taken");
         FDragging = true;
         FGrabX = state.X - FLogoX;
         FGrabY = state.Y - FLogoY;
@@ -158,6 +167,7 @@ void TCreditsScreen::MouseUp(int button, const TGInputState& state) {
         return;
     }
     if (FDragging && SealDroppedOnPlace(FDragX, FDragY)) {
+        Manager()->TraceEvent("credits seal placed");
         FEggFound = true;
         OfferHiddenLevel();
     }

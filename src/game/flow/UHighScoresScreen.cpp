@@ -287,7 +287,6 @@ void THighScoresScreen::KeyDown(int key, const TGInputState& state) {
 }
 
 THighScoresScreen& THighScoresScreen::ShowOver(TGWidget& menu) {
-    THighScoresScreen* dialog = nullptr;
     TGWidget* standing = nullptr;
     for (TGWidgetIterator it(&menu); it.Current(); it.Next()) {
         if (it.Current() != &menu && it.Current()->Name == ClassName) {
@@ -295,17 +294,17 @@ THighScoresScreen& THighScoresScreen::ShowOver(TGWidget& menu) {
             break;
         }
     }
-    dialog = dynamic_cast<THighScoresScreen*>(standing);
+    auto* dialog = dynamic_cast<THighScoresScreen*>(standing);
     if (!dialog) {
+        std::unique_ptr<TGWidget> created =
+            CreateAbstract(menu.AppData(), TGXMLWidgetParams::ForScreen(*menu.AppData().Config, ClassName));
+        dialog = &WidgetAs<THighScoresScreen>(*created);
+        dialog->SetVisible(false);
         TGWidget& parent = standing && standing->Parent() ? *standing->Parent() : menu;
         if (standing) {
             // The menu's own plain list makes way for the dialog, under the same name.
             parent.RemoveWidget(*standing);
         }
-        std::unique_ptr<TGWidget> created =
-            CreateAbstract(menu.AppData(), TGXMLWidgetParams::ForScreen(*menu.AppData().Config, ClassName));
-        dialog = &WidgetAs<THighScoresScreen>(*created);
-        dialog->SetVisible(false);
         parent.AddWidget(std::move(created));
     }
     dialog->BringToFront();
