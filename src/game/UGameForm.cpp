@@ -118,6 +118,7 @@ void TGameForm::OpenFirstScreen() {
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     TContinueScreen::AutoPress = FAutoplay;
+    THighScoresScreen::AutoClose = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);

@@ -10,6 +10,7 @@
 #include "UGResManager.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
+#include "UGTimer.h"
 #include "UGWidButton.h"
 #include "UGWidLabel.h"
 #include "UGWidgetStyle.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace qm {
+
+bool THighScoresScreen::AutoClose = false;
 
 namespace highscores {
 
@@ -120,7 +123,10 @@ TGWidget& THighScoresScreen::Named(const std::string& name) const {
 
 void THighScoresScreen::AfterLoad() {
     TSoftWidDialog::AfterLoad();
-    OnShow = [this](TGWidget&) { UpdateRankButtons(); };
+    OnShow = [this](TGWidget&) {
+        FShownFor = 0.0;
+        UpdateRankButtons();
+    };
     for (const char* tip : {"RankTip", "RankTipLong"}) {
         TGWidget& widget = Named(tip);
         widget.SetVisible(false);
@@ -280,6 +286,19 @@ void THighScoresScreen::KeyDown(int key, const TGInputState& state) {
     const bool enter = key == VK_RETURN && !state.IsKeyDown(VK_MENU);
     if (enter || key == VK_ESCAPE || key == VK_SPACE) {
         PlaySound("HideWindow");
+        Named("RanksPanel").SetVisible(false);
+        HideTips();
+        Hide();
+    }
+}
+
+void THighScoresScreen::Tick(uint32_t counter, const TGInputState& state) {
+    TSoftWidDialog::Tick(counter, state);
+    if (!AutoClose || !IsVisible() || IsInEffect()) {
+        return;
+    }
+    FShownFor += AppData().InterfaceClock->Step;
+    if (FShownFor >= AutoCloseSeconds) {
         Named("RanksPanel").SetVisible(false);
         HideTips();
         Hide();

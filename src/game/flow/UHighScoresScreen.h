@@ -50,6 +50,8 @@ public:
     static constexpr const char* ClassName = "HighScoresScreen";
     static constexpr double TipSeconds = 0.3;
     static constexpr double MaxScale = 3.0;
+    // With the automatic player, the dialog closes itself after this long.
+    static constexpr double AutoCloseSeconds = 0.5;
 
     using TSoftWidDialog::TSoftWidDialog;
 
@@ -60,9 +62,13 @@ public:
     void MouseDown(int /*button*/, const TGInputState& /*state*/) override {}
     void MouseUp(int /*button*/, const TGInputState& /*state*/) override {}
     void KeyDown(int key, const TGInputState& state) override;
+    void Tick(uint32_t counter, const TGInputState& state) override;
 
     // Opens the dialog over the menu, in place of the one its configuration holds.
     static THighScoresScreen& ShowOver(TGWidget& menu);
+
+    // Set when the automatic player runs: the dialog closes itself, so that the menu goes on.
+    static bool AutoClose;
 
 private:
     const std::vector<THighScoresItem>& Items() const;
@@ -78,6 +84,8 @@ private:
     void ShowTip(int rank, double x, double y, double longTipShift);
     void HideTips();
     bool LowVideoMemory() const;
+
+    double FShownFor = 0.0;
 };
 
 void RegisterHighScoresScreen();
