@@ -1,5 +1,5 @@
 // The credits' pictures: the studio's seal that heads the scrolling names (a brass plaque with
-// the quill and the studio's name), and the quill seal a builder can drag: the red wax seal
+// the studio's logo and name), and the quill seal a builder can drag: the red wax seal
 // itself, its empty place (a brass ring on the corner of a letter) and the letter sealed once it
 // is set, its ribbon hanging down to the ring.
 
@@ -87,15 +87,16 @@ void CrStudioSeal(TArtContext& context) {
     RoundedRect(cr, 10, 10, w - 22, h - 22, 10);
     SetColor(cr, palette::Night, 0.95);
     cairo_fill(cr);
-    CrWaxSeal(cr, 50, h / 2.0 - 2, 28);
+    // The studio's own logo, as on the loading screen, presenting the game.
     cairo_font_face_t* bold = LoadFace(context, "DejaVuSans-Bold.ttf", "the credits' studio seal");
-    cairo_pattern_t* fill = VerticalGradient(30, 60, palette::BrassLight, palette::BrassDark);
-    DrawOutlinedText(cr, bold, "Quillmark", 21, 150, h / 2.0 - 8, fill, 2.0);
+    cairo_save(cr);
+    cairo_translate(cr, 12, 12);
+    cairo_scale(cr, 0.72, 0.72);
+    DrawLogo(cr, TLogo::Developer, bold);
+    cairo_restore(cr);
+    cairo_pattern_t* fill = VerticalGradient(24, 50, palette::BrassLight, palette::BrassDark);
+    DrawOutlinedText(cr, bold, "presents", 22, 160, h / 2.0, fill, 2.0);
     cairo_pattern_destroy(fill);
-    cairo_pattern_t* small =
-        cairo_pattern_create_rgb(palette::SeaGlass.R, palette::SeaGlass.G, palette::SeaGlass.B);
-    DrawOutlinedText(cr, bold, "team", 13, 150, h / 2.0 + 18, small, 1.5);
-    cairo_pattern_destroy(small);
     cairo_destroy(cr);
     CrSavePicture(context, "StudioSeal", surface);
 }
