@@ -102,5 +102,18 @@ TEST_F(RemainingScreensRun, TheQuillSealSetInItsPlaceOpensTheHiddenLevel) {
     EXPECT_EQ(events[4], "screen BonusScreen");
 }
 
+// The automatic player goes on from the credits by itself and closes the high scores, so the menu
+// under them plays on to the map.
+TEST_F(RemainingScreensRun, TheAutomaticPlayerCrossesTheCreditsAndTheHighScores) {
+    CommandResult run = Run(400, Click(10, 675, 476) + Click(90, 675, 388), "--autoplay");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> events = Events();
+    ASSERT_GE(events.size(), 4u) << run.Err;
+    const std::vector<std::string> first(events.begin(), events.begin() + 4);
+    const std::vector<std::string> expected = {"screen MenuScreen", "screen CreditsScreen",
+                                               "screen MenuScreen", "screen MapScreen"};
+    EXPECT_EQ(first, expected);
+}
+
 } // namespace
 } // namespace qm
