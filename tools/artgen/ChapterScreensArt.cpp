@@ -12,15 +12,15 @@ namespace artgen {
 
 namespace {
 
-constexpr int ChMonumentWidth = 200;
-constexpr int ChMonumentHeight = 160;
-constexpr int ChTiers = 5;
+constexpr int SmallMonumentWidth = 200;
+constexpr int SmallMonumentHeight = 160;
+constexpr int SmallMonumentTiers = 5;
 
 // The lighthouse-temple of the eighth monument in tiers narrowing upward, standing on y = base.
-void ChMonumentTiers(cairo_t* cr, double base, bool built) {
-    const double cx = ChMonumentWidth / 2.0;
+void EighthMonumentTiers(cairo_t* cr, double base, bool built) {
+    const double cx = SmallMonumentWidth / 2.0;
     double bottom = base;
-    for (int tier = 0; tier < ChTiers; ++tier) {
+    for (int tier = 0; tier < SmallMonumentTiers; ++tier) {
         const double w = 130 - tier * 22;
         const double h = 20 - tier * 1.5;
         cairo_rectangle(cr, cx - w / 2, bottom - h, w, h);
@@ -68,14 +68,14 @@ void ChMonumentTiers(cairo_t* cr, double base, bool built) {
     }
 }
 
-void ChGround(cairo_t* cr, double base) {
+void EighthMonumentGround(cairo_t* cr, double base) {
     cairo_move_to(cr, 6, base + 2);
-    cairo_curve_to(cr, 50, base - 8, 150, base - 8, ChMonumentWidth - 6, base + 2);
-    cairo_line_to(cr, ChMonumentWidth - 14, ChMonumentHeight - 4);
-    cairo_line_to(cr, 14, ChMonumentHeight - 4);
+    cairo_curve_to(cr, 50, base - 8, 150, base - 8, SmallMonumentWidth - 6, base + 2);
+    cairo_line_to(cr, SmallMonumentWidth - 14, SmallMonumentHeight - 4);
+    cairo_line_to(cr, 14, SmallMonumentHeight - 4);
     cairo_close_path(cr);
     cairo_pattern_t* sand =
-        VerticalGradient(base - 8, ChMonumentHeight, palette::SandDark, palette::BrassDark);
+        VerticalGradient(base - 8, SmallMonumentHeight, palette::SandDark, palette::BrassDark);
     cairo_set_source(cr, sand);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(sand);
@@ -84,12 +84,12 @@ void ChGround(cairo_t* cr, double base) {
     cairo_stroke(cr);
 }
 
-void ChEighthMonument(TArtContext& context, bool built) {
-    cairo_surface_t* surface = NewSurface(ChMonumentWidth, ChMonumentHeight);
+void EighthMonumentPicture(TArtContext& context, bool built) {
+    cairo_surface_t* surface = NewSurface(SmallMonumentWidth, SmallMonumentHeight);
     cairo_t* cr = cairo_create(surface);
-    const double base = ChMonumentHeight - 22;
-    ChGround(cr, base);
-    ChMonumentTiers(cr, base, built);
+    const double base = SmallMonumentHeight - 22;
+    EighthMonumentGround(cr, base);
+    EighthMonumentTiers(cr, base, built);
     cairo_destroy(cr);
     SavePng(context,
             std::string("gfx/ui/congratulations/") + (built ? "EighthMonumentSm" : "NoEighthMonumentSm") +
@@ -97,7 +97,7 @@ void ChEighthMonument(TArtContext& context, bool built) {
             surface);
 }
 
-void ChWelcomeQuill(TArtContext& context) {
+void WelcomeQuillPicture(TArtContext& context) {
     const int size = 100;
     cairo_surface_t* surface = NewSurface(size, size);
     cairo_t* cr = cairo_create(surface);
@@ -141,9 +141,9 @@ void ChWelcomeQuill(TArtContext& context) {
 } // namespace
 
 void DrawChapterScreensArt(TArtContext& context) {
-    ChEighthMonument(context, true);
-    ChEighthMonument(context, false);
-    ChWelcomeQuill(context);
+    EighthMonumentPicture(context, true);
+    EighthMonumentPicture(context, false);
+    WelcomeQuillPicture(context);
 }
 
 } // namespace artgen

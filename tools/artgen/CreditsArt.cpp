@@ -14,16 +14,16 @@ namespace artgen {
 namespace {
 
 const std::string CreditsFolder = "gfx/ui/credits/";
-constexpr int CrSealSize = 64;
-constexpr TColor CrWaxLight = Rgb(0xD8, 0x4A, 0x3C);
-constexpr TColor CrWaxDark = Rgb(0x7E, 0x1C, 0x1A);
+constexpr int QuillSealSize = 64;
+constexpr TColor SealWaxLight = Rgb(0xD8, 0x4A, 0x3C);
+constexpr TColor SealWaxDark = Rgb(0x7E, 0x1C, 0x1A);
 
-void CrSavePicture(TArtContext& context, const std::string& name, cairo_surface_t* surface) {
+void SaveCreditsPicture(TArtContext& context, const std::string& name, cairo_surface_t* surface) {
     SavePng(context, CreditsFolder + name + ".png", surface);
 }
 
 // A feather quill from the lower left to the upper right, centred on (cx, cy).
-void CrQuill(cairo_t* cr, double cx, double cy, double length, TColor vane, TColor shaft) {
+void PressedQuill(cairo_t* cr, double cx, double cy, double length, TColor vane, TColor shaft) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, -Pi / 4);
@@ -42,7 +42,7 @@ void CrQuill(cairo_t* cr, double cx, double cy, double length, TColor vane, TCol
 }
 
 // A round blob of wax with a wavy rim and a quill pressed into it.
-void CrWaxSeal(cairo_t* cr, double cx, double cy, double radius) {
+void QuillWaxSeal(cairo_t* cr, double cx, double cy, double radius) {
     for (int i = 0; i <= 24; ++i) {
         const double a = i * 2 * Pi / 24;
         const double r = radius * (1.0 + 0.06 * std::sin(i * 2.7));
@@ -55,9 +55,9 @@ void CrWaxSeal(cairo_t* cr, double cx, double cy, double radius) {
     cairo_close_path(cr);
     cairo_pattern_t* wax =
         cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, 1, cx, cy, radius);
-    AddStop(wax, 0, Mix(CrWaxLight, White, 0.3));
-    AddStop(wax, 0.6, CrWaxLight);
-    AddStop(wax, 1, CrWaxDark);
+    AddStop(wax, 0, Mix(SealWaxLight, White, 0.3));
+    AddStop(wax, 0.6, SealWaxLight);
+    AddStop(wax, 1, SealWaxDark);
     cairo_set_source(cr, wax);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(wax);
@@ -65,13 +65,13 @@ void CrWaxSeal(cairo_t* cr, double cx, double cy, double radius) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     cairo_arc(cr, cx, cy, radius * 0.68, 0, 2 * Pi);
-    SetColor(cr, CrWaxDark, 0.8);
+    SetColor(cr, SealWaxDark, 0.8);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    CrQuill(cr, cx, cy, radius * 1.1, CrWaxDark, Mix(CrWaxDark, palette::Ink, 0.5));
+    PressedQuill(cr, cx, cy, radius * 1.1, SealWaxDark, Mix(SealWaxDark, palette::Ink, 0.5));
 }
 
-void CrStudioSeal(TArtContext& context) {
+void StudioSealPicture(TArtContext& context) {
     const int w = 240;
     const int h = 96;
     cairo_surface_t* surface = NewSurface(w, h);
@@ -98,22 +98,23 @@ void CrStudioSeal(TArtContext& context) {
     DrawOutlinedText(cr, bold, "presents", 22, 160, h / 2.0, fill, 2.0);
     cairo_pattern_destroy(fill);
     cairo_destroy(cr);
-    CrSavePicture(context, "StudioSeal", surface);
+    SaveCreditsPicture(context, "StudioSeal", surface);
 }
 
-void CrQuillSeal(TArtContext& context) {
-    cairo_surface_t* surface = NewSurface(CrSealSize, CrSealSize);
+void QuillSealPicture(TArtContext& context) {
+    cairo_surface_t* surface = NewSurface(QuillSealSize, QuillSealSize);
     cairo_t* cr = cairo_create(surface);
-    cairo_arc(cr, CrSealSize / 2.0 + ShadowOffsetX * 2, CrSealSize / 2.0 + ShadowOffsetY * 2, 27, 0, 2 * Pi);
+    cairo_arc(cr, QuillSealSize / 2.0 + ShadowOffsetX * 2, QuillSealSize / 2.0 + ShadowOffsetY * 2, 27, 0,
+              2 * Pi);
     SetColor(cr, palette::Ink, ShadowAlpha);
     cairo_fill(cr);
-    CrWaxSeal(cr, CrSealSize / 2.0, CrSealSize / 2.0, 27);
+    QuillWaxSeal(cr, QuillSealSize / 2.0, QuillSealSize / 2.0, 27);
     cairo_destroy(cr);
-    CrSavePicture(context, "QuillSeal", surface);
+    SaveCreditsPicture(context, "QuillSeal", surface);
 }
 
 // The place: a brass ring, open inside, that frames the seal once it lies there.
-void CrQuillSealPlace(TArtContext& context) {
+void QuillSealPlacePicture(TArtContext& context) {
     const int size = 80;
     cairo_surface_t* surface = NewSurface(size, size);
     cairo_t* cr = cairo_create(surface);
@@ -134,11 +135,11 @@ void CrQuillSealPlace(TArtContext& context) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    CrSavePicture(context, "QuillSealPlace", surface);
+    SaveCreditsPicture(context, "QuillSealPlace", surface);
 }
 
 // The letter sealed: a parchment fold with two ribbons down to the seal in the ring's middle.
-void CrQuillSealPlaced(TArtContext& context) {
+void SealedLetterPicture(TArtContext& context) {
     const int w = 100;
     const int h = 140;
     cairo_surface_t* surface = NewSurface(w, h);
@@ -155,18 +156,18 @@ void CrQuillSealPlaced(TArtContext& context) {
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     }
-    CrWaxSeal(cr, 50, 98, 29);
+    QuillWaxSeal(cr, 50, 98, 29);
     cairo_destroy(cr);
-    CrSavePicture(context, "QuillSealPlaced", surface);
+    SaveCreditsPicture(context, "QuillSealPlaced", surface);
 }
 
 } // namespace
 
 void DrawCreditsArt(TArtContext& context) {
-    CrStudioSeal(context);
-    CrQuillSeal(context);
-    CrQuillSealPlace(context);
-    CrQuillSealPlaced(context);
+    StudioSealPicture(context);
+    QuillSealPicture(context);
+    QuillSealPlacePicture(context);
+    SealedLetterPicture(context);
 }
 
 } // namespace artgen

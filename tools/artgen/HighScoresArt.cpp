@@ -14,15 +14,15 @@ namespace artgen {
 namespace {
 
 const std::string HighScoresFolder = "gfx/ui/highscores/";
-constexpr int HsRankSize = 80;
-constexpr int HsMedalSize = 48;
-constexpr int HsMedalFrames = 3;
+constexpr int RankPictureSize = 80;
+constexpr int PassMedalSize = 48;
+constexpr int PassMedalFrames = 3;
 
-void HsSavePicture(TArtContext& context, const std::string& name, cairo_surface_t* surface) {
+void SaveHighScoresPicture(TArtContext& context, const std::string& name, cairo_surface_t* surface) {
     SavePng(context, HighScoresFolder + name + ".png", surface);
 }
 
-void HsBoard(TArtContext& context) {
+void HighScoresBoard(TArtContext& context) {
     const int size = 96;
     cairo_surface_t* surface = NewSurface(size, size);
     cairo_t* cr = cairo_create(surface);
@@ -44,10 +44,10 @@ void HsBoard(TArtContext& context) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    HsSavePicture(context, "Board", surface);
+    SaveHighScoresPicture(context, "Board", surface);
 }
 
-void HsRankGlow(TArtContext& context) {
+void RankGlowPicture(TArtContext& context) {
     const int size = 40;
     cairo_surface_t* surface = NewSurface(size, size);
     cairo_t* cr = cairo_create(surface);
@@ -58,10 +58,10 @@ void HsRankGlow(TArtContext& context) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    HsSavePicture(context, "RankGlow", surface);
+    SaveHighScoresPicture(context, "RankGlow", surface);
 }
 
-void HsTipPlate(TArtContext& context) {
+void RankTipPlate(TArtContext& context) {
     const int w = 48;
     const int h = 40;
     cairo_surface_t* surface = NewSurface(w, h);
@@ -76,12 +76,12 @@ void HsTipPlate(TArtContext& context) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    HsSavePicture(context, "TipPlate", surface);
+    SaveHighScoresPicture(context, "TipPlate", surface);
 }
 
 // A round medal on a ribbon; `metal` lightest and darkest tone.
-void HsMedal(cairo_t* cr, double x, TColor light, TColor dark) {
-    const double cx = x + HsMedalSize / 2.0;
+void PassMedal(cairo_t* cr, double x, TColor light, TColor dark) {
+    const double cx = x + PassMedalSize / 2.0;
     // The ribbon: two coral tails behind the disc.
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, cx + side * 4, 2);
@@ -119,19 +119,19 @@ void HsMedal(cairo_t* cr, double x, TColor light, TColor dark) {
     cairo_stroke(cr);
 }
 
-void HsMedals(TArtContext& context) {
-    cairo_surface_t* surface = NewSurface(HsMedalSize * HsMedalFrames, HsMedalSize);
+void PassMedals(TArtContext& context) {
+    cairo_surface_t* surface = NewSurface(PassMedalSize * PassMedalFrames, PassMedalSize);
     cairo_t* cr = cairo_create(surface);
-    HsMedal(cr, 0, Rgb(0xD9, 0x93, 0x5B), Rgb(0x8A, 0x4E, 0x24));
-    HsMedal(cr, HsMedalSize, Rgb(0xE4, 0xE8, 0xEC), Rgb(0x86, 0x8E, 0x98));
-    HsMedal(cr, 2 * HsMedalSize, palette::BrassLight, palette::BrassDark);
+    PassMedal(cr, 0, Rgb(0xD9, 0x93, 0x5B), Rgb(0x8A, 0x4E, 0x24));
+    PassMedal(cr, PassMedalSize, Rgb(0xE4, 0xE8, 0xEC), Rgb(0x86, 0x8E, 0x98));
+    PassMedal(cr, 2 * PassMedalSize, palette::BrassLight, palette::BrassDark);
     cairo_destroy(cr);
-    SavePng(context, HighScoresFolder + "Medals." + std::to_string(HsMedalFrames) + ".png", surface);
+    SavePng(context, HighScoresFolder + "Medals." + std::to_string(PassMedalFrames) + ".png", surface);
 }
 
 // The shield every rank stands on: sandstone for the lowest, teal, then brass for the highest.
-void HsShield(cairo_t* cr, int rank) {
-    const double s = HsRankSize;
+void RankShield(cairo_t* cr, int rank) {
+    const double s = RankPictureSize;
     cairo_move_to(cr, s * 0.14, s * 0.10);
     cairo_line_to(cr, s * 0.86, s * 0.10);
     cairo_curve_to(cr, s * 0.88, s * 0.55, s * 0.74, s * 0.80, s * 0.50, s * 0.94);
@@ -165,7 +165,7 @@ void HsShield(cairo_t* cr, int rank) {
     }
 }
 
-void HsStoneBlock(cairo_t* cr, double x, double y, double w, double h) {
+void EmblemStone(cairo_t* cr, double x, double y, double w, double h) {
     cairo_rectangle(cr, x, y, w, h);
     SetColor(cr, palette::SandLight);
     cairo_fill_preserve(cr);
@@ -175,8 +175,8 @@ void HsStoneBlock(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 // What each rank carries on its shield: the tools and works of a builder's life.
-void HsRankEmblem(cairo_t* cr, int rank) {
-    const double s = HsRankSize;
+void RankEmblem(cairo_t* cr, int rank) {
+    const double s = RankPictureSize;
     const double cx = s / 2;
     cairo_set_line_width(cr, 1.4);
     switch (rank) {
@@ -199,21 +199,21 @@ void HsRankEmblem(cairo_t* cr, int rank) {
         SetColor(cr, palette::Ink);
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        HsStoneBlock(cr, cx - 9, s * 0.44, 18, 14);
+        EmblemStone(cr, cx - 9, s * 0.44, 18, 14);
         break;
     case 3: // a wall of three courses
         for (int course = 0; course < 3; ++course) {
             const double y = s * 0.64 - course * 8;
             const double shift = course % 2 ? 5 : 0;
             for (int b = 0; b < 3; ++b) {
-                HsStoneBlock(cr, cx - 16 + shift + b * 10 - (course % 2 ? 5 : 0), y, 10, 8);
+                EmblemStone(cr, cx - 16 + shift + b * 10 - (course % 2 ? 5 : 0), y, 10, 8);
             }
         }
         break;
     case 4: // a tower
-        HsStoneBlock(cr, cx - 8, s * 0.36, 16, 34);
+        EmblemStone(cr, cx - 8, s * 0.36, 16, 34);
         for (int m = 0; m < 3; ++m) {
-            HsStoneBlock(cr, cx - 9 + m * 7, s * 0.31, 4, 4);
+            EmblemStone(cr, cx - 9 + m * 7, s * 0.31, 4, 4);
         }
         cairo_rectangle(cr, cx - 2.5, s * 0.66, 5, 9);
         SetColor(cr, palette::Ink);
@@ -258,7 +258,7 @@ void HsRankEmblem(cairo_t* cr, int rank) {
     default: // the keeper: a stepped monument under a crown of light
         for (int step = 0; step < 4; ++step) {
             const double w = 34 - step * 8;
-            HsStoneBlock(cr, cx - w / 2, s * 0.70 - step * 8, w, 8);
+            EmblemStone(cr, cx - w / 2, s * 0.70 - step * 8, w, 8);
         }
         cairo_arc(cr, cx, s * 0.36, 6, 0, 2 * Pi);
         SetColor(cr, White, 0.9);
@@ -275,25 +275,25 @@ void HsRankEmblem(cairo_t* cr, int rank) {
     }
 }
 
-void HsRanks(TArtContext& context) {
+void RankPictures(TArtContext& context) {
     for (int rank = 1; rank <= 7; ++rank) {
-        cairo_surface_t* surface = NewSurface(HsRankSize, HsRankSize);
+        cairo_surface_t* surface = NewSurface(RankPictureSize, RankPictureSize);
         cairo_t* cr = cairo_create(surface);
-        HsShield(cr, rank);
-        HsRankEmblem(cr, rank);
+        RankShield(cr, rank);
+        RankEmblem(cr, rank);
         cairo_destroy(cr);
-        HsSavePicture(context, (rank < 10 ? "Rank0" : "Rank") + std::to_string(rank), surface);
+        SaveHighScoresPicture(context, (rank < 10 ? "Rank0" : "Rank") + std::to_string(rank), surface);
     }
 }
 
 } // namespace
 
 void DrawHighScoresArt(TArtContext& context) {
-    HsBoard(context);
-    HsRankGlow(context);
-    HsTipPlate(context);
-    HsMedals(context);
-    HsRanks(context);
+    HighScoresBoard(context);
+    RankGlowPicture(context);
+    RankTipPlate(context);
+    PassMedals(context);
+    RankPictures(context);
 }
 
 } // namespace artgen
