@@ -2,7 +2,10 @@
 #include "UMapScreen.h"
 
 #include "UBonusScreen.h"
+#include "UCongratulationsScreen.h"
 #include "UConstructionScreen.h"
+#include "UContinueScreen.h"
+#include "UCreditsScreen.h"
 #include "UDictionary.h"
 #include "UFrontScreens.h"
 #include "UGError.h"
@@ -11,9 +14,12 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameScreen.h"
+#include "UHelpScreen.h"
+#include "UHighScoresScreen.h"
 #include "UMenuScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
+#include "UWelcomeScreen.h"
 #include "UWidgetGallery.h"
 
 #include <algorithm>
@@ -26,6 +32,15 @@ namespace {
 // The automatic player's pauses come from a generator of its own; a fixed seed makes a run with
 // --fixed-step give the same game every time.
 constexpr uint32_t AutoPlayerSeed = 1;
+
+// The credits, the high scores, the congratulations, the welcome and the help.
+void RegisterRemainingScreens() {
+    RegisterCreditsScreen();
+    RegisterHighScoresScreen();
+    RegisterCongratulationsScreen();
+    RegisterWelcomeScreen();
+    RegisterHelpScreen();
+}
 
 } // namespace
 
@@ -101,8 +116,11 @@ void TGameForm::OpenFirstScreen() {
     RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
+    TContinueScreen::AutoPress = FAutoplay;
+    THighScoresScreen::AutoClose = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
@@ -158,6 +176,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     if (OpenNamedScreen(name)) {
         return;
     }

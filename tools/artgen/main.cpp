@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     DrawMapArt(context);
     DrawMenuArt(context);
     DrawBonusScreenArt(context);
+    DrawHighScoresArt(context);
+    DrawCreditsArt(context);
+    DrawChapterScreensArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

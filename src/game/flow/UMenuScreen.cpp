@@ -14,6 +14,7 @@
 #include "UGWidLabel.h"
 #include "UGameData.h"
 #include "UGameManager.h"
+#include "UHighScoresScreen.h"
 #include "UPlayerNames.h"
 #include "USafeFormat.h"
 #include "UStandInScreens.h"
@@ -101,10 +102,7 @@ void TMenuScreen::AfterLoad() {
     click("PlayAsBtn", &TMenuScreen::ShowPlayers);
     click("ExitBtn", &TMenuScreen::AskToQuit);
     Named("OptionsBtn").OnClick = [this](TGWidget&) { Named("OptionsDialog").Show(); };
-    Named("ScoresBtn").OnClick = [this](TGWidget&) {
-        FillHighScores();
-        Named("HighScoresScreen").Show();
-    };
+    Named("ScoresBtn").OnClick = [this](TGWidget&) { THighScoresScreen::ShowOver(*this); };
     Named("HelpBtn").OnClick = [this](TGWidget&) { Manager().ShowHelpScreen(); };
     Named("CreditsBtn").OnClick = [this](TGWidget&) { Manager().ShowCreditsScreen(); };
     for (const char* dialog : {"OptionsDialog", "HighScoresScreen"}) {
@@ -152,8 +150,7 @@ void TMenuScreen::ScreenOpened() {
     Named("Popup").SetVisible(Manager().Progress().LevelEntered);
     if (Manager().MenuShowHighScores) {
         Manager().MenuShowHighScores = false;
-        FillHighScores();
-        Named("HighScoresScreen").Show();
+        THighScoresScreen::ShowOver(*this);
     }
 }
 
@@ -444,18 +441,6 @@ void TMenuScreen::NewPlayerDialogHidden() {
         return;
     }
     AcceptPlayers();
-}
-
-void TMenuScreen::FillHighScores() {
-    const auto& scores = Players().HighScores();
-    TGWidget& table = Named("HighScoresScreen");
-    for (size_t i = 0; i < MaxHighScores; ++i) {
-        const std::string row = std::to_string(i + 1);
-        const bool filled = i < scores.size();
-        WidgetAs<TGWidLabel>(table.GetChild("Name" + row)).SetCaption(filled ? scores[i].Name : "");
-        WidgetAs<TGWidLabel>(table.GetChild("Score" + row))
-            .SetCaption(filled ? SafeFormat("%d", {scores[i].Score}) : "");
-    }
 }
 
 void RegisterMenuScreen() {

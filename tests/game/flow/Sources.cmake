@@ -8,4 +8,5 @@ target_sources(qm_tests PRIVATE
   tests/game/flow/UGameScreenTest.cpp
   tests/game/flow/UGameDataStartTest.cpp
   tests/game/flow/UFirstTimeInitializationFormTest.cpp
+  tests/game/flow/UHighScoresScreenTest.cpp
 )
