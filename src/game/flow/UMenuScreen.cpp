@@ -33,6 +33,9 @@ constexpr double WorkersUntilRatio = 0.99;
 constexpr int LastReplayPass = 2;
 // The level pop-up answers for the campaign's levels only.
 constexpr int LastPopupLevel = 9;
+// Where the welcome screen after a new player leads: back to the menu or on to the map.
+constexpr int WelcomeBackToMenu = 1;
+constexpr int WelcomeOnToMap = 6;
 // The dialog's plate keeps the name this far from its left edge.
 constexpr double SlotTextIndent = 16.0;
 
@@ -140,7 +143,7 @@ void TMenuScreen::AfterLoad() {
     nameBox.Content().SetMaxSize(static_cast<int>(MaxPlayerNameLength));
     TGWidget& newPlayer = Named("NewPlayerDialog");
     Named("NameOkBtn").OnClick = [this](TGWidget&) { AcceptNewName(); };
-    Named("NameCancelBtn").OnClick = [&newPlayer](TGWidget&) { newPlayer.Hide(); };
+    Named("NameCancelBtn").OnClick = [this](TGWidget&) { CancelNewName(); };
     newPlayer.OnHide = [this](TGWidget&) { NewPlayerDialogHidden(); };
 
     OnDraw = [this](TGWidget&) { DrawScenery(); };
@@ -205,6 +208,11 @@ void TMenuScreen::Tick(uint32_t counter, const TGInputState& state) {
         return;
     }
     Manager().UpdateMusic();
+    // The menu never stands without a player: a first start, or a roster emptied in the players
+    // dialog, brings up the name question as soon as nothing else is open.
+    if (Players().NamedPlayerCount() == 0 && !DialogOpen()) {
+        NewPlayer();
+    }
     UpdateInterface();
     UpdatePopup();
     FShownFor += AppData().InterfaceClock->Step;
@@ -265,7 +273,7 @@ void TMenuScreen::KeyDown(int key, const TGInputState& state) {
         if (key == VK_RETURN && !state.IsKeyDown(VK_MENU)) {
             AcceptNewName();
         } else if (key == VK_ESCAPE) {
-            Named("NewPlayerDialog").Hide();
+            CancelNewName();
         }
         return;
     }
@@ -391,6 +399,7 @@ void TMenuScreen::NewPlayer() {
     }
     players.EditSlot = slot;
     WidgetAs<TGWidEditBox>(Named("NameEditBox")).SetText("");
+    WidgetAs<TGWidButton>(Named("NameCancelBtn")).SetDisabled(players.NamedPlayerCount() == 0);
     TGWidget& dialog = Named("NewPlayerDialog");
     dialog.BringToFront();
     dialog.Show();
@@ -414,6 +423,22 @@ void TMenuScreen::DeleteChosenPlayer() {
     RefreshSlots();
 }
 
+bool TMenuScreen::AsksForName() const {
+    const TGWidget& dialog = Named("NewPlayerDialog");
+    return !FLeft && dialog.IsVisible() && !dialog.IsInEffect() && !Named("ConfirmDialog").IsVisible();
+}
+
+// Without any player the question cannot be cancelled: the game would stand with nobody to play.
+// Escape there means what it means on the menu, that the player wants to leave: the quit question
+// comes up over the name, and "No" comes back to it.
+void TMenuScreen::CancelNewName() {
+    if (Players().NamedPlayerCount() == 0) {
+        AskToQuit();
+        return;
+    }
+    Named("NewPlayerDialog").Hide();
+}
+
 // A refused name leaves the dialog open: the player sees the text still there and changes it.
 void TMenuScreen::AcceptNewName() {
     TGamePlayers& players = Players();
@@ -431,19 +456,18 @@ void TMenuScreen::AcceptNewName() {
     Named("NewPlayerDialog").Hide();
 }
 
-// A player made from the menu itself becomes current at once; one made in the players dialog
-// stands chosen there.
+// A new player becomes current at once and is welcomed; made in the players dialog, the welcome
+// comes back to the menu, made from the menu itself it leads on to the map.
 void TMenuScreen::NewPlayerDialogHidden() {
     TGamePlayers& players = Players();
     if (!players.NewPlayerCreated) {
         return;
     }
     players.NewPlayerCreated = false;
-    if (Named("PlayAsDialog").IsVisible()) {
-        RefreshSlots();
-        return;
-    }
+    const bool fromPlayersDialog = Named("PlayAsDialog").IsVisible();
     AcceptPlayers();
+    FLeft = true;
+    Manager().ShowWelcomeScreen(fromPlayersDialog ? WelcomeBackToMenu : WelcomeOnToMap);
 }
 
 void TMenuScreen::FillHighScores() {

@@ -55,6 +55,9 @@ public:
     void AcceptPlayers();
     void CancelPlayers();
     void AcceptNewName();
+    void CancelNewName();
+    // The new-player dialog is up and takes a name (the automatic player types into it).
+    bool AsksForName() const;
 
     // Set when the automatic player runs: the menu presses play itself.
     static bool AutoPress;
