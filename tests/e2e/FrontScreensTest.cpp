@@ -29,15 +29,37 @@ protected:
         test::EditFile(data / "config/core/Sounds.xml", "<Sound Name=\"Click\" Src=\"sounds/Click.wav\"",
                        "<Sound Name=\"Click\"");
     }
-    CommandResult Run(int frames, const std::string& input) {
+    CommandResult Run(int frames, const std::string& input, const std::string& extra = "") {
         dir.Write("input.txt", input);
-        return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) +
+        return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) + " " + extra +
                                 " --headless --fixed-step --data " + ShellQuote(data.string()) +
                                 " --user-dir " + ShellQuote((dir.Path() / "user").string()) +
                                 " --audio-wav " + In("audio.wav") + " --frames " + std::to_string(frames) +
                                 " --input " + In("input.txt") + " --trace " + In("trace.txt"));
     }
     std::string In(const std::string& name) { return ShellQuote((dir.Path() / name).string()); }
+    // The names of the screens shown, in order.
+    std::vector<std::string> ScreenNames() {
+        std::vector<std::string> names;
+        for (const TShownScreen& shown : Screens()) {
+            names.push_back(shown.Name);
+        }
+        return names;
+    }
+    // The save's text as the data tool describes it.
+    std::string Dump() {
+        fs::path save;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path() / "user")) {
+            if (entry.path().filename() == "Data") {
+                save = entry.path();
+            }
+        }
+        EXPECT_FALSE(save.empty()) << "a save file";
+        CommandResult dump = test::RunCommand(ShellQuote(QM_DATA_TOOL_BINARY) + " save-dump --data " +
+                                              ShellQuote(data.string()) + " " + ShellQuote(save.string()));
+        EXPECT_EQ(dump.Status, 0) << dump.Err;
+        return dump.Out;
+    }
     std::vector<TShownScreen> Screens() {
         std::vector<TShownScreen> screens;
         std::istringstream lines(test::ReadFile(dir.Path() / "trace.txt"));
@@ -91,6 +113,49 @@ TEST_F(FrontScreensRun, TheLoadingScreenStaysUntilThePlayerContinues) {
     const std::vector<TShownScreen> screens = Screens();
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens.back().Name, "LoadingScreen");
+}
+
+// The loading screen is ready after its loading time (4 s); a click then leads to the menu.
+constexpr const char* ToTheMenu = "1300 down left 400 300\n1301 up left 400 300\n";
+
+// A first start on a fresh user folder asks for a name on the menu; the name typed becomes the
+// player, who is welcomed (its Continue at 400, 354), led to the map and, with Enter there, into
+// the first level. A second start on the same folder comes back to the menu with that player, whom
+// play (Enter) takes to the map without asking for a name again.
+TEST_F(FrontScreensRun, AFirstStartAsksForANameAndASecondStartComesBackToThatPlayer) {
+    CommandResult first = Run(2000, std::string(ToTheMenu) + "1450 char Zoë Marsh\n"
+                                                             "1460 key Enter\n"
+                                                             "1650 down left 400 354\n1651 up left 400 354\n"
+                                                             "1800 key Enter\n");
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const std::vector<std::string> walked = {"SplashScreen",  "SplashScreen2", "LoadingScreen", "MenuScreen",
+                                             "WelcomeScreen", "MapScreen",     "GameScreen"};
+    EXPECT_EQ(ScreenNames(), walked) << test::ReadFile(dir.Path() / "trace.txt");
+    const std::string made = Dump();
+    EXPECT_NE(made.find("current player: 1\nplayer 1: \"Zoë Marsh\"\n"), std::string::npos) << made;
+    EXPECT_EQ(made.find("player 2:"), std::string::npos) << "one player: " << made;
+    EXPECT_NE(made.find("level entered yes"), std::string::npos) << made;
+
+    CommandResult second = Run(1600, std::string(ToTheMenu) + "1450 key Enter\n");
+    ASSERT_EQ(second.Status, 0) << second.Err;
+    const std::vector<std::string> back = {"SplashScreen", "SplashScreen2", "LoadingScreen", "MenuScreen",
+                                           "MapScreen"};
+    EXPECT_EQ(ScreenNames(), back) << test::ReadFile(dir.Path() / "trace.txt");
+    const std::string kept = Dump();
+    EXPECT_NE(kept.find("current player: 1\nplayer 1: \"Zoë Marsh\"\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("player 2:"), std::string::npos) << "nobody else was made: " << kept;
+}
+
+// The automatic player crosses the first start by itself: it types a name of its own into the
+// question and goes on through the welcome and the map into play.
+TEST_F(FrontScreensRun, TheAutomaticPlayerTypesANameAndCrossesTheFirstStart) {
+    CommandResult run = Run(1800, "", "--autoplay");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> walked = {"SplashScreen",  "SplashScreen2", "LoadingScreen", "MenuScreen",
+                                             "WelcomeScreen", "MapScreen",     "GameScreen"};
+    EXPECT_EQ(ScreenNames(), walked) << test::ReadFile(dir.Path() / "trace.txt");
+    const std::string made = Dump();
+    EXPECT_NE(made.find("player 1: \"Wren Tallow\"\n"), std::string::npos) << made;
 }
 
 } // namespace
