@@ -36,6 +36,8 @@ constexpr int LastPopupLevel = 9;
 // Where the welcome screen after a new player leads: back to the menu or on to the map.
 constexpr int WelcomeBackToMenu = 1;
 constexpr int WelcomeOnToMap = 6;
+// The monument keeps this far from the menu's column of buttons.
+constexpr double MonumentMargin = 16.0;
 // The dialog's plate keeps the name this far from its left edge.
 constexpr double SlotTextIndent = 16.0;
 
@@ -191,15 +193,25 @@ void TMenuScreen::DrawScenery() {
     if (!level) {
         return;
     }
-    const int x = level->GetIntDef("BigConstructionX", 0);
-    const int y = level->GetIntDef("BigConstructionY", 0);
     TConstruction& construction = manager.Construction();
+    const int x = MonumentX(construction, *level, progress.Level);
+    const int y = level->GetIntDef("BigConstructionY", 0);
     construction.Draw(manager.SceneTint(), x, y, progress.Level, progress, 1.0, 1.0, true);
     if (player.ConstructionBuiltRatio() < WorkersUntilRatio) {
         construction.DrawSmallWorkers(
             x, y, {0.0, 0.0},
             {static_cast<double>(AppData().ScreenWidth), static_cast<double>(AppData().ScreenHeight)});
     }
+}
+
+// The monument stands where the construction screen shows it, moved left as far as it takes to
+// stand clear of the menu's column of buttons.
+int TMenuScreen::MonumentX(const TConstruction& construction, const IGXMLNode& level, int levelNumber) const {
+    const int x = level.GetIntDef("BigConstructionX", 0);
+    double panelX, panelY;
+    Named("InterfaceWidget").AbsolutePosition(panelX, panelY);
+    const double right = x + construction.RightReach(levelNumber);
+    return x - static_cast<int>(std::ceil(std::max(0.0, right + MonumentMargin - panelX)));
 }
 
 void TMenuScreen::Tick(uint32_t counter, const TGInputState& state) {

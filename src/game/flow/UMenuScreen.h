@@ -7,12 +7,14 @@
 
 #include "UGWidScreen.h"
 #include "UGWidget.h"
+#include "UGXMLNode.h"
 
 #include <functional>
 #include <string>
 
 namespace qm {
 
+class TConstruction;
 class TGameManager;
 class TGamePlayers;
 
@@ -71,6 +73,7 @@ private:
     void ScreenOpened();
     void LoadLevelResources();
     void DrawScenery();
+    int MonumentX(const TConstruction& construction, const IGXMLNode& level, int levelNumber) const;
     void UpdateInterface();
     void UpdatePopup();
     void RefreshSlots();
