@@ -146,6 +146,33 @@ TEST_F(FrontScreensRun, AFirstStartAsksForANameAndASecondStartComesBackToThatPla
     EXPECT_EQ(kept.find("player 2:"), std::string::npos) << "nobody else was made: " << kept;
 }
 
+// The first question cannot be escaped into a game without a player: Escape asks whether to quit,
+// and "No" (Escape again) comes back to the question, which then takes the name.
+TEST_F(FrontScreensRun, EscapeAtTheFirstQuestionAsksToQuitAndNoComesBackToIt) {
+    CommandResult run = Run(1700, std::string(ToTheMenu) + "1440 key Escape\n"
+                                                           "1500 key Escape\n"
+                                                           "1560 char Ann\n"
+                                                           "1570 key Enter\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> walked = {"SplashScreen", "SplashScreen2", "LoadingScreen", "MenuScreen",
+                                             "WelcomeScreen"};
+    EXPECT_EQ(ScreenNames(), walked) << test::ReadFile(dir.Path() / "trace.txt");
+    const std::string made = Dump();
+    EXPECT_NE(made.find("player 1: \"Ann\"\n"), std::string::npos) << made;
+
+    // Escape and then Enter (yes) ends the game; nobody was made, so the next start asks again.
+    fs::remove_all(dir.Path() / "user");
+    CommandResult quit = Run(1700, std::string(ToTheMenu) + "1440 key Escape\n1500 key Enter\n");
+    ASSERT_EQ(quit.Status, 0) << quit.Err;
+    const std::vector<TShownScreen> screens = Screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().Name, "MenuScreen");
+    // The sound is written in step with the game's clock: 17 s had the game run to its last frame.
+    constexpr uintmax_t BytesASecond = 44100 * 4;
+    EXPECT_LT(fs::file_size(dir.Path() / "audio.wav"), 16 * BytesASecond) << "the game ended at the quit";
+    EXPECT_EQ(Dump().find("player 1:"), std::string::npos) << "no player was made";
+}
+
 // The automatic player crosses the first start by itself: it types a name of its own into the
 // question and goes on through the welcome and the map into play.
 TEST_F(FrontScreensRun, TheAutomaticPlayerTypesANameAndCrossesTheFirstStart) {
