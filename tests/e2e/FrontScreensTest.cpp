@@ -173,6 +173,24 @@ TEST_F(FrontScreensRun, EscapeAtTheFirstQuestionAsksToQuitAndNoComesBackToIt) {
     EXPECT_EQ(Dump().find("player 1:"), std::string::npos) << "no player was made";
 }
 
+// A player made in the players dialog (Players at 675, 300, then New at 252, 458) becomes the
+// current player at once and is welcomed back to the menu rather than led to the map.
+TEST_F(FrontScreensRun, APlayerMadeInThePlayersDialogIsWelcomedBackToTheMenu) {
+    CommandResult run = Run(1750,
+                            std::string(ToTheMenu) + "1400 down left 675 300\n1401 up left 675 300\n"
+                                                     "1450 down left 252 458\n1451 up left 252 458\n"
+                                                     "1500 char Bo\n1510 key Enter\n"
+                                                     "1650 down left 400 354\n1651 up left 400 354\n",
+                            "--player Ann");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> walked = {"SplashScreen", "SplashScreen2", "LoadingScreen",
+                                             "MenuScreen",   "WelcomeScreen", "MenuScreen"};
+    EXPECT_EQ(ScreenNames(), walked) << test::ReadFile(dir.Path() / "trace.txt");
+    const std::string saved = Dump();
+    EXPECT_NE(saved.find("current player: 2\nplayer 1: \"Ann\"\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("player 2: \"Bo\"\n"), std::string::npos) << saved;
+}
+
 // The automatic player crosses the first start by itself: it types a name of its own into the
 // question and goes on through the welcome and the map into play.
 TEST_F(FrontScreensRun, TheAutomaticPlayerTypesANameAndCrossesTheFirstStart) {
