@@ -144,6 +144,7 @@ int RunGame(const TGCommandLine& options) {
         form.SetAutoplay(options.Autoplay);
         form.SetDeveloperSwitch(options.Developer);
         form.SetSkipIntro(options.SkipIntro);
+        form.SetFirstPlayerName(options.PlayerName);
         if (options.Scene.empty()) {
             form.OpenFirstScreen();
         } else {

@@ -17,6 +17,7 @@
 #include "UHelpScreen.h"
 #include "UHighScoresScreen.h"
 #include "UMenuScreen.h"
+#include "UPlayerNames.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWelcomeScreen.h"
@@ -124,17 +125,20 @@ void TGameForm::OpenFirstScreen() {
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
-    EnsureFirstPlayer();
+    MakePlayerNamedOnCommandLine();
     TGameManager& manager = FGlobals->Manager();
     if (FAutoplay) {
-        FCampaignAutoPlay = std::make_unique<TCampaignAutoPlay>(manager, AutoPlayerSeed);
+        FCampaignAutoPlay = std::make_unique<TCampaignAutoPlay>(
+            manager, AutoPlayerSeed, [this](const TGWindowEvent& event) { HandleEvent(event); });
     }
     const IGXMLNode& config = *FGameData->GameConfig;
-    if (FSkipIntro || config.GetBoolDef("IsInitalGameScreen", false)) {
+    const bool straightToPlay = FSkipIntro || config.GetBoolDef("IsInitalGameScreen", false);
+    if (straightToPlay && FGameData->Players->NamedPlayerCount() > 0) {
         manager.ShowMenuScreen(false, false);
         manager.PlayerChanged();
         manager.ShowGameScreen(false);
-    } else if (config.GetBoolDef("IsInitalMenuScreen", false)) {
+    } else if (straightToPlay || config.GetBoolDef("IsInitalMenuScreen", false)) {
+        // Nobody to play yet: the menu asks for a name first.
         manager.ShowMenuScreen(true, false);
         manager.PlayerChanged();
     } else {
@@ -144,14 +148,17 @@ void TGameForm::OpenFirstScreen() {
     manager.SwitchPendingScreen();
 }
 
-void TGameForm::EnsureFirstPlayer() {
+void TGameForm::MakePlayerNamedOnCommandLine() {
     TGamePlayers& players = *FGameData->Players;
-    if (players.NamedPlayerCount() > 0) {
+    if (FFirstPlayerName.empty() || players.NamedPlayerCount() > 0) {
         return;
     }
-    const int slot = players.CurrentPlayerIndex();
-    players.SetPlayerSlot(slot, players.NewPlayer(Translate("@UGameForm1")));
-    players.SetCurrentPlayer(slot);
+    const std::string name = CleanPlayerName(FFirstPlayerName);
+    if (JudgeNewPlayerName(players, name) != TNameVerdict::Accepted) {
+        throw EGError("TGameForm.OpenFirstScreen",
+                      Format("no player can be named \"%s\" (--player)", FFirstPlayerName.c_str()));
+    }
+    players.SetCurrentPlayer(players.CreatePlayer(name));
     FGlobals->Manager().SaveGame();
 }
 

@@ -33,9 +33,10 @@ public:
     // Opens a scene of the registry, or a screen of the configuration by name, instead of the
     // game's screens; an unknown name is an error that lists the scenes.
     void OpenScene(const std::string& name);
-    // A start without a named scene: the game manager and the state queues are created, a first
-    // player is made when there is none, and the first screen is the one the game configuration
-    // chooses (IsInitalGameScreen or --skip-intro, IsInitalMenuScreen, else the splash screens).
+    // A start without a named scene: the game manager and the state queues are created, the
+    // player of --player is made when the save has none, and the first screen is the one the game
+    // configuration chooses (IsInitalGameScreen or --skip-intro, IsInitalMenuScreen, else the splash
+    // screens).
     void OpenFirstScreen();
     // The game manager and the state queues; null while a test scene runs.
     TGameGlobals* Globals() const { return FGlobals.get(); }
@@ -43,8 +44,11 @@ public:
     static constexpr const char* BlankSceneName = "blank";
     // The scenes opened afterwards that have an automatic player are played by it.
     void SetAutoplay(bool on) { FAutoplay = on; }
-    // A start goes straight to the game screen, as IsInitalGameScreen does (--skip-intro).
+    // A start goes straight to the game screen, as IsInitalGameScreen does (--skip-intro); a
+    // save without a player stops at the menu, which asks for a name.
     void SetSkipIntro(bool on) { FSkipIntro = on; }
+    // The name of the player made in a save that has none (--player); empty lets the menu ask.
+    void SetFirstPlayerName(const std::string& name) { FFirstPlayerName = name; }
     // Every player is the developer user (the command line's --developer).
     void SetDeveloperSwitch(bool on) { FGameData->Players->DeveloperSwitch = on; }
 
@@ -81,8 +85,9 @@ private:
     void StartSoundLoading();
     void CheckSoundLoading();
 
-    // A first start has no player: one is made with the default name and saved at once.
-    void EnsureFirstPlayer();
+    // A save without a player gets the one named by --player, saved at once; without that name
+    // the menu asks the player for one.
+    void MakePlayerNamedOnCommandLine();
 
     std::unique_ptr<TGameData> FGameData;
     std::unique_ptr<TGameGlobals> FGlobals;
@@ -95,6 +100,7 @@ private:
     std::unique_ptr<TAutoPlayer> FAutoPlayer;
     bool FAutoplay = false;
     bool FSkipIntro = false;
+    std::string FFirstPlayerName;
     bool FLeftDown = false;
     int FLastMouseX = 0;
     int FLastMouseY = 0;

@@ -18,11 +18,11 @@ namespace fs = std::filesystem;
 class CampaignRun : public ::testing::Test {
 protected:
     CommandResult Game(int frames, const std::string& extra = "") {
-        return test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --data " +
-                                ShellQuote(QM_BINARY_DIR "/data") + " --user-dir " +
-                                ShellQuote(User().string()) + " --cache-dir " +
-                                ShellQuote((dir.Path() / "cache").string()) + " --frames " +
-                                std::to_string(frames) + " " + extra);
+        return test::RunCommand(
+            ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --player Builder --data " +
+            ShellQuote(QM_BINARY_DIR "/data") + " --user-dir " + ShellQuote(User().string()) +
+            " --cache-dir " + ShellQuote((dir.Path() / "cache").string()) + " --frames " +
+            std::to_string(frames) + " " + extra);
     }
     // The save's text as the data tool describes it.
     std::string Dump() {
@@ -50,8 +50,9 @@ protected:
     TempDir dir;
 };
 
-// A first start makes a player and opens the game screen on the campaign's first sublevel; the
-// automatic player plays it; the next start finds the player and the level entered in the save.
+// A first start straight into play makes the player named on the command line and opens the game
+// screen on the campaign's first sublevel; the automatic player plays it; the next start finds
+// the player and the level entered in the save, and makes nobody else.
 TEST_F(CampaignRun, AFirstStartMakesAPlayerWhoseGameIsThereOnTheNextStart) {
     CommandResult first = Game(900, "--autoplay");
     ASSERT_EQ(first.Status, 0) << first.Err;

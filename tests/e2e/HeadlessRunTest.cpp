@@ -22,7 +22,8 @@ class HeadlessRun : public ::testing::Test {
 protected:
     // Runs the game headless on a data folder with a private user folder.
     CommandResult Run(const std::string& arguments, const fs::path& data = QM_BINARY_DIR "/data") {
-        return test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --data " +
+        return test::RunCommand(ShellQuote(QM_GAME_BINARY) +
+                                " --headless --fixed-step --skip-intro --player Builder --data " +
                                 ShellQuote(data.string()) + " --user-dir " +
                                 ShellQuote((dir.Path() / "user").string()) + " " + arguments);
     }

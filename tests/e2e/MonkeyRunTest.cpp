@@ -112,8 +112,9 @@ TEST_P(MonkeyRun, RandomInputEndsNormallyAndLeavesAReadableSave) {
     // Saved every frame and traced ("saved: level L.S"), so that the save read at the end can be
     // held against the last progress the game reported.
     CommandResult run = test::RunCommand(
-        "QM_SAVE_STRESS=1 " + ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --data " +
-        ShellQuote(QM_BINARY_DIR "/data") + " --user-dir " + ShellQuote(User().string()) + " --cache-dir " +
+        "QM_SAVE_STRESS=1 " + ShellQuote(QM_GAME_BINARY) +
+        " --headless --fixed-step --skip-intro --player Builder --data " + ShellQuote(QM_BINARY_DIR "/data") +
+        " --user-dir " + ShellQuote(User().string()) + " --cache-dir " +
         ShellQuote((dir.Path() / "cache").string()) + " --frames " + std::to_string(Frames) + " --input " +
         ShellQuote((dir.Path() / "monkey.txt").string()) + " " + GetParam());
     ASSERT_EQ(run.Status, 0) << run.Err;

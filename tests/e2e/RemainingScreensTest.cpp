@@ -26,7 +26,7 @@ protected:
     CommandResult Run(int frames, const std::string& input, const std::string& extra = "") {
         dir.Write("input.txt", input);
         return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) +
-                                " --headless --fixed-step --data " + ShellQuote(data.string()) +
+                                " --headless --fixed-step --player Builder --data " + ShellQuote(data.string()) +
                                 " --user-dir " + In("user") + " --cache-dir " + In("cache") + " --frames " +
                                 std::to_string(frames) + " --input " + In("input.txt") + " --trace " +
                                 In("trace.txt") + " " + extra);

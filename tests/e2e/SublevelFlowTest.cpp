@@ -99,7 +99,7 @@ protected:
         dir.Write("keys.txt", keys);
         return test::RunCommand(
             ShellQuote(QM_GAME_BINARY) +
-            " --headless --fixed-step --skip-intro --autoplay --developer --data " +
+            " --headless --fixed-step --skip-intro --player Builder --autoplay --developer --data " +
             ShellQuote(data.string()) + " --user-dir " + ShellQuote((dir.Path() / "user").string()) +
             " --cache-dir " + ShellQuote((dir.Path() / "cache").string()) + " --frames " +
             std::to_string(frames) + " --input " + ShellQuote((dir.Path() / "keys.txt").string()) +

@@ -6,6 +6,7 @@
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
 
+#include <cmath>
 #include <string>
 
 namespace artgen {
@@ -133,6 +134,72 @@ void MenuSlots(TArtContext& context) {
     }
 }
 
+// The play button's blink, drawn over it with additive blending (so its light is in its colours,
+// on black, not in its opacity): a slanted band of warm light
+// that sweeps across the button's face from left to right, brightest in the middle frames.
+void MenuPlayBlink(TArtContext& context) {
+    constexpr int Frames = 12;
+    constexpr int Width = 190;
+    constexpr int Height = 56;
+    cairo_surface_t* surface = NewSurface(Width * Frames, Height);
+    cairo_t* cr = cairo_create(surface);
+    for (int frame = 0; frame < Frames; ++frame) {
+        const double t = frame / static_cast<double>(Frames - 1);
+        const double left = frame * Width;
+        cairo_save(cr);
+        RoundedRect(cr, left + 7, 7, Width - 15, Height - 15, 6);
+        cairo_clip(cr);
+        const double centre = left - 40 + t * (Width + 80);
+        cairo_pattern_t* band = cairo_pattern_create_linear(centre - 45, 0, centre + 45, Height * 0.5);
+        const double strength = 0.45 * std::sin(Pi * t);
+        // Added light is carried by the colour itself: black adds nothing, so the face is opaque.
+        cairo_pattern_add_color_stop_rgb(band, 0.0, 0.0, 0.0, 0.0);
+        cairo_pattern_add_color_stop_rgb(band, 0.5, strength, 0.9 * strength, 0.7 * strength);
+        cairo_pattern_add_color_stop_rgb(band, 1.0, 0.0, 0.0, 0.0);
+        cairo_set_source(cr, band);
+        cairo_paint(cr);
+        cairo_pattern_destroy(band);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    SavePng(context, MenuFolder + "PlayBlink." + std::to_string(Frames) + ".png", surface);
+}
+
+// The little brass buttons of the level pop-up that step to the previous and the next monument:
+// a round plate in four states, the arrow drawn in ink on it.
+void MenuStepButtons(TArtContext& context) {
+    struct TState {
+        const char* Name;
+        TColor Face;
+        double Ink;
+    };
+    const TState states[] = {
+        {"Normal", palette::BrassLight, 0.85},
+        {"Hover", Mix(palette::BrassLight, White, 0.35), 0.95},
+        {"Pressed", palette::BrassDark, 0.85},
+        {"Disabled", Rgb(0xB8, 0xB2, 0xA4), 0.3},
+    };
+    for (int direction = -1; direction <= 1; direction += 2) {
+        for (const TState& state : states) {
+            const std::string name = std::string(direction < 0 ? "Prev" : "Next") + state.Name;
+            MenuPicture(context, name, 36, 36, [&state, direction](cairo_t* cr) {
+                cairo_arc(cr, 18, 18, 15, 0, 2 * Pi);
+                SetColor(cr, state.Face);
+                cairo_fill_preserve(cr);
+                SetColor(cr, palette::Ink, 0.8);
+                cairo_set_line_width(cr, 1.5);
+                cairo_stroke(cr);
+                cairo_move_to(cr, 18 + 5 * direction, 18);
+                cairo_line_to(cr, 18 - 4 * direction, 10);
+                cairo_line_to(cr, 18 - 4 * direction, 26);
+                cairo_close_path(cr);
+                SetColor(cr, palette::Ink, state.Ink);
+                cairo_fill(cr);
+            });
+        }
+    }
+}
+
 } // namespace
 
 void DrawMenuArt(TArtContext& context) {
@@ -141,6 +208,8 @@ void DrawMenuArt(TArtContext& context) {
     MenuButtons(context, "Play", palette::Coral, Mix(palette::Coral, palette::Ink, 0.35));
     MenuPopupPlate(context);
     MenuSlots(context);
+    MenuPlayBlink(context);
+    MenuStepButtons(context);
 }
 
 } // namespace artgen

@@ -3,10 +3,13 @@
 #include "UBars.h"
 #include "UCoreStates.h"
 #include "UField.h"
+#include "UGFont.h"
+#include "UGKeys.h"
 #include "UGWidgetManager.h"
 #include "UGameData.h"
 #include "UGameManager.h"
 #include "UGameScreen.h"
+#include "UMenuScreen.h"
 
 namespace qm {
 
@@ -18,8 +21,10 @@ const char* const OkDialogs[] = {"StageCompleteDialog", "LossLifeDialog1", "Loss
 
 } // namespace
 
-TCampaignAutoPlay::TCampaignAutoPlay(TGameManager& manager, uint32_t seed)
-    : FManager(manager), FPlayer(std::make_unique<TAutoPlayer>(*this, seed)) {}
+TCampaignAutoPlay::TCampaignAutoPlay(TGameManager& manager, uint32_t seed,
+                                     std::function<void(const TGWindowEvent&)> sendInput)
+    : FManager(manager), FPlayer(std::make_unique<TAutoPlayer>(*this, seed)),
+      FSendInput(std::move(sendInput)) {}
 
 TCampaignAutoPlay::~TCampaignAutoPlay() = default;
 
@@ -32,6 +37,7 @@ TGameScreen* TCampaignAutoPlay::Screen() const {
 }
 
 void TCampaignAutoPlay::Step(double seconds) {
+    TypeName(seconds);
     TGameScreen* screen = Screen();
     if (!screen) {
         FDialogShownFor = 0.0;
@@ -43,6 +49,48 @@ void TCampaignAutoPlay::Step(double seconds) {
     }
     FDialogShownFor = 0.0;
     FPlayer->Step(seconds);
+}
+
+TMenuScreen* TCampaignAutoPlay::NameQuestion() const {
+    if (FManager.ScreenState != TScreenState::Menu || FManager.ScreenPending()) {
+        return nullptr;
+    }
+    auto* menu = dynamic_cast<TMenuScreen*>(FManager.ActiveScreenWidget());
+    return menu && menu->AsksForName() ? menu : nullptr;
+}
+
+// The letters go in as a keyboard sends them: a text character for each, and Enter at the end.
+void TCampaignAutoPlay::TypeName(double seconds) {
+    if (!NameQuestion()) {
+        FTyped = 0;
+        FQuestionShownFor = 0.0;
+        return;
+    }
+    FQuestionShownFor += seconds;
+    const std::u32string name = DecodeUtf8(PlayerName);
+    const double due = DialogSeconds + TypingSeconds * static_cast<double>(FTyped);
+    if (FQuestionShownFor < due) {
+        return;
+    }
+    if (FTyped < name.size()) {
+        TGWindowEvent event;
+        event.Kind = TGWindowEvent::KeyPress;
+        event.Char = name[FTyped++];
+        FSendInput(event);
+    } else {
+        FTyped = 0;
+        FQuestionShownFor = 0.0;
+        SendKey(VK_RETURN);
+    }
+}
+
+void TCampaignAutoPlay::SendKey(int key) {
+    TGWindowEvent event;
+    event.Kind = TGWindowEvent::KeyDown;
+    event.Key = key;
+    FSendInput(event);
+    event.Kind = TGWindowEvent::KeyUp;
+    FSendInput(event);
 }
 
 // Pressing OK runs what the dialog's button runs.

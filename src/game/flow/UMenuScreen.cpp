@@ -6,6 +6,7 @@
 #include "UGError.h"
 #include "UGKeys.h"
 #include "UGResManager.h"
+#include "UGSprite.h"
 #include "UGStrings.h"
 #include "UGTimer.h"
 #include "UGVisual.h"
@@ -34,6 +35,17 @@ constexpr double WorkersUntilRatio = 0.99;
 constexpr int LastReplayPass = 2;
 // The level pop-up answers for the campaign's levels only.
 constexpr int LastPopupLevel = 9;
+// Where the welcome screen after a new player leads: back to the menu or on to the map.
+constexpr int WelcomeBackToMenu = 1;
+constexpr int WelcomeOnToMap = 6;
+// The view of another player or monument fades in over this long.
+constexpr double CrossFadeSeconds = 1.0;
+// The play button glints once in this long, its strip played at this rate.
+constexpr double PlayBlinkSeconds = 5.0;
+constexpr double PlayBlinkFramesPerSecond = 15.0;
+constexpr const char* PlayBlinkPicture = "ui/menuscreen/PlayBlink";
+// The monument keeps this far from the menu's column of buttons.
+constexpr double MonumentMargin = 16.0;
 // The dialog's plate keeps the name this far from its left edge.
 constexpr double SlotTextIndent = 16.0;
 
@@ -138,15 +150,19 @@ void TMenuScreen::AfterLoad() {
     nameBox.Content().SetMaxSize(static_cast<int>(MaxPlayerNameLength));
     TGWidget& newPlayer = Named("NewPlayerDialog");
     Named("NameOkBtn").OnClick = [this](TGWidget&) { AcceptNewName(); };
-    Named("NameCancelBtn").OnClick = [&newPlayer](TGWidget&) { newPlayer.Hide(); };
+    Named("NameCancelBtn").OnClick = [this](TGWidget&) { CancelNewName(); };
     newPlayer.OnHide = [this](TGWidget&) { NewPlayerDialogHidden(); };
 
+    Named("Prev").OnClick = [this](TGWidget&) { StepPreview(-1); };
+    Named("Next").OnClick = [this](TGWidget&) { StepPreview(1); };
+    Named("AfterInterfaceWidget").OnDraw = [this](TGWidget&) { DrawPlayBlink(); };
     OnDraw = [this](TGWidget&) { DrawScenery(); };
     ScreenOpened();
 }
 
 void TMenuScreen::ScreenOpened() {
-    LoadLevelResources();
+    FPreviewLevel = Manager().Progress().Level;
+    LoadLevelResources(FPreviewLevel);
     Named("Popup").SetVisible(Manager().Progress().LevelEntered);
     if (Manager().MenuShowHighScores) {
         Manager().MenuShowHighScores = false;
@@ -155,10 +171,10 @@ void TMenuScreen::ScreenOpened() {
 }
 
 // The menu's resource set serves every level: the monument, the land and the small workers of
-// the player's level load besides.
-void TMenuScreen::LoadLevelResources() {
+// the level on show load besides.
+void TMenuScreen::LoadLevelResources(int level) {
     TGResManager& resources = *AppData().ResManager;
-    const std::string suffix = LevelSetSuffix(Manager().Progress().Level);
+    const std::string suffix = LevelSetSuffix(level);
     for (const std::string& name : {"Monument" + suffix, "BigBack" + suffix,
                                     std::string("ConstructionSitePool"), std::string("SmallCharacters")}) {
         if (resources.HasResourceDef(name)) {
@@ -171,29 +187,86 @@ void TMenuScreen::DrawScenery() {
     if (!GameManagerExists()) {
         return;
     }
-    TGameManager& manager = Manager();
-    TBackground& background = manager.Background();
+    TBackground& background = Manager().Background();
     background.UpdateTint();
     background.DrawSky();
     background.DrawSunAndMoon();
     background.DrawClouds();
-    background.DrawBigBack();
+    FollowWantedView();
+    if (FFadeLeft > 0.0) {
+        // The view on its way out stays whole below while the new one comes up over it.
+        DrawView(FFadingFrom, 1.0);
+        DrawView(FShown, 1.0 - FFadeLeft / CrossFadeSeconds);
+    } else {
+        DrawView(FShown, 1.0);
+    }
+}
 
-    TPlayer& player = manager.Player();
-    const TPlayerData& progress = player.ActiveData();
-    PGXMLNode level = manager.CurrentLevelConfig();
-    if (!level) {
+// The menu shows the current player's monument, or the one the pop-up's arrows chose; when either
+// changes, the new view fades in over the old one.
+void TMenuScreen::FollowWantedView() {
+    const TMenuView wanted{Players().CurrentPlayerIndex(), FPreviewLevel};
+    if (FShown.Player == 0) {
+        FShown = wanted;
         return;
     }
-    const int x = level->GetIntDef("BigConstructionX", 0);
-    const int y = level->GetIntDef("BigConstructionY", 0);
+    if (wanted == FShown || FFadeLeft > 0.0) {
+        return;
+    }
+    FFadingFrom = FShown;
+    FShown = wanted;
+    FFadeLeft = CrossFadeSeconds;
+    LoadLevelResources(wanted.Level);
+}
+
+void TMenuScreen::DrawView(const TMenuView& view, double alpha) {
+    TGameManager& manager = Manager();
+    PGXMLNode level = Players().LevelNode(view.Level);
+    if (!level || alpha <= 0.0) {
+        return;
+    }
+    manager.Background().DrawBigBack(view.Level, alpha);
+    TPlayer& player = Players().GetPlayer(view.Player);
+    const TPlayerData& progress = player.ActiveData();
     TConstruction& construction = manager.Construction();
-    construction.Draw(manager.SceneTint(), x, y, progress.Level, progress, 1.0, 1.0, true);
-    if (player.ConstructionBuiltRatio() < WorkersUntilRatio) {
+    const int x = MonumentX(construction, *level, view.Level);
+    const int y = level->GetIntDef("BigConstructionY", 0);
+    construction.Draw(manager.SceneTint(), x, y, view.Level, progress, 1.0, alpha, true);
+    // The small workers belong to the monument the current player is building.
+    const bool building = view.Level == progress.Level && view.Player == Players().CurrentPlayerIndex();
+    if (building && alpha >= 1.0 && player.ConstructionBuiltRatio() < WorkersUntilRatio) {
         construction.DrawSmallWorkers(
             x, y, {0.0, 0.0},
             {static_cast<double>(AppData().ScreenWidth), static_cast<double>(AppData().ScreenHeight)});
     }
+}
+
+// The play button glints every few seconds while it can be pressed, a strip of frames added
+// over it.
+void TMenuScreen::DrawPlayBlink() {
+    auto& play = WidgetAs<TGWidButton>(Named("PlayBtn"));
+    TGResManager& resources = *AppData().ResManager;
+    if (play.Disabled || !resources.HasSeq(PlayBlinkPicture)) {
+        return;
+    }
+    const TGSequence& blink = resources.GetSeq(PlayBlinkPicture);
+    const int frame = static_cast<int>(FBlinkClock * PlayBlinkFramesPerSecond);
+    if (frame >= blink.Count()) {
+        return;
+    }
+    double x, y;
+    play.AbsolutePosition(x, y);
+    blink.GetSprite(frame).DrawAt(0xFFFFFFFF, bmAdd, x, y);
+}
+
+// The monument stands where the construction screen shows it, moved left as far as it takes to
+// stand clear of the menu's column of buttons.
+int TMenuScreen::MonumentX(const TConstruction& construction, const IGXMLNode& level, int levelNumber) const {
+    const int x = level.GetIntDef("BigConstructionX", 0);
+    double panelX, panelY;
+    Named("InterfaceWidget").AbsolutePosition(panelX, panelY);
+    const double right = x + construction.RightReach(levelNumber);
+    return x - static_cast<int>(std::ceil(std::max(0.0, right + MonumentMargin - panelX)));
 }
 
 void TMenuScreen::Tick(uint32_t counter, const TGInputState& state) {
@@ -202,9 +275,17 @@ void TMenuScreen::Tick(uint32_t counter, const TGInputState& state) {
         return;
     }
     Manager().UpdateMusic();
+    // The menu never stands without a player: a first start, or a roster emptied in the players
+    // dialog, brings up the name question as soon as nothing else is open.
+    if (Players().NamedPlayerCount() == 0 && !DialogOpen()) {
+        NewPlayer();
+    }
     UpdateInterface();
     UpdatePopup();
-    FShownFor += AppData().InterfaceClock->Step;
+    const double step = AppData().InterfaceClock->Step;
+    FShownFor += step;
+    FFadeLeft = std::max(0.0, FFadeLeft - step);
+    FBlinkClock = std::fmod(FBlinkClock + step, PlayBlinkSeconds);
     if (AutoPress && FShownFor >= AutoPressSeconds && !DialogOpen()) {
         Play();
     }
@@ -229,15 +310,33 @@ void TMenuScreen::UpdatePopup() {
     if (!wanted) {
         return;
     }
-    PGXMLNode level = Manager().CurrentLevelConfig();
+    PGXMLNode level = Players().LevelNode(FPreviewLevel);
     WidgetAs<TGWidLabel>(popup.GetChild("Title"))
         .SetCaption(level ? Translate(level->GetStringDef("Title", "")) : "");
-    const int percent =
-        player.ReplayMode ? 100 : static_cast<int>(std::lround(player.ConstructionBuiltRatio() * 100));
+    const int percent = player.ReplayMode || FPreviewLevel < progress.Level
+                            ? 100
+                            : static_cast<int>(std::lround(player.ConstructionBuiltRatio() * 100));
     const std::string text = progress.Pass < 1
                                  ? SafeFormat(Translate("@UMenuScreen3"), {percent})
                                  : SafeFormat(Translate("@UMenuScreen2"), {percent, progress.Pass + 1});
     WidgetAs<TGWidLabel>(popup.GetChild("Percent")).SetCaption(text);
+    WidgetAs<TGWidButton>(popup.GetChild("Prev")).SetDisabled(!CanStepPreview(-1));
+    WidgetAs<TGWidButton>(popup.GetChild("Next")).SetDisabled(!CanStepPreview(1));
+}
+
+// The arrows step through the monuments up to the one being built, but not in the hidden
+// player's level nor while the view still fades.
+bool TMenuScreen::CanStepPreview(int step) const {
+    const TPlayer& player = Manager().Player();
+    const int level = FPreviewLevel + step;
+    return !player.EasterEggMode && FFadeLeft <= 0.0 && level >= 1 && level <= player.ActiveData().Level;
+}
+
+void TMenuScreen::StepPreview(int step) {
+    if (CanStepPreview(step)) {
+        FPreviewLevel += step;
+        LoadLevelResources(FPreviewLevel);
+    }
 }
 
 bool TMenuScreen::DialogOpen() const {
@@ -262,7 +361,7 @@ void TMenuScreen::KeyDown(int key, const TGInputState& state) {
         if (key == VK_RETURN && !state.IsKeyDown(VK_MENU)) {
             AcceptNewName();
         } else if (key == VK_ESCAPE) {
-            Named("NewPlayerDialog").Hide();
+            CancelNewName();
         }
         return;
     }
@@ -369,7 +468,8 @@ void TMenuScreen::AcceptPlayers() {
     }
     Manager().SaveGame();
     Named("PlayAsDialog").Hide();
-    LoadLevelResources();
+    FPreviewLevel = Manager().Progress().Level;
+    LoadLevelResources(FPreviewLevel);
 }
 
 void TMenuScreen::CancelPlayers() {
@@ -388,6 +488,7 @@ void TMenuScreen::NewPlayer() {
     }
     players.EditSlot = slot;
     WidgetAs<TGWidEditBox>(Named("NameEditBox")).SetText("");
+    WidgetAs<TGWidButton>(Named("NameCancelBtn")).SetDisabled(players.NamedPlayerCount() == 0);
     TGWidget& dialog = Named("NewPlayerDialog");
     dialog.BringToFront();
     dialog.Show();
@@ -411,6 +512,22 @@ void TMenuScreen::DeleteChosenPlayer() {
     RefreshSlots();
 }
 
+bool TMenuScreen::AsksForName() const {
+    const TGWidget& dialog = Named("NewPlayerDialog");
+    return !FLeft && dialog.IsVisible() && !dialog.IsInEffect() && !Named("ConfirmDialog").IsVisible();
+}
+
+// Without any player the question cannot be cancelled: the game would stand with nobody to play.
+// Escape there means what it means on the menu, that the player wants to leave: the quit question
+// comes up over the name, and "No" comes back to it.
+void TMenuScreen::CancelNewName() {
+    if (Players().NamedPlayerCount() == 0) {
+        AskToQuit();
+        return;
+    }
+    Named("NewPlayerDialog").Hide();
+}
+
 // A refused name leaves the dialog open: the player sees the text still there and changes it.
 void TMenuScreen::AcceptNewName() {
     TGamePlayers& players = Players();
@@ -428,19 +545,18 @@ void TMenuScreen::AcceptNewName() {
     Named("NewPlayerDialog").Hide();
 }
 
-// A player made from the menu itself becomes current at once; one made in the players dialog
-// stands chosen there.
+// A new player becomes current at once and is welcomed; made in the players dialog, the welcome
+// comes back to the menu, made from the menu itself it leads on to the map.
 void TMenuScreen::NewPlayerDialogHidden() {
     TGamePlayers& players = Players();
     if (!players.NewPlayerCreated) {
         return;
     }
     players.NewPlayerCreated = false;
-    if (Named("PlayAsDialog").IsVisible()) {
-        RefreshSlots();
-        return;
-    }
+    const bool fromPlayersDialog = Named("PlayAsDialog").IsVisible();
     AcceptPlayers();
+    FLeft = true;
+    Manager().ShowWelcomeScreen(fromPlayersDialog ? WelcomeBackToMenu : WelcomeOnToMap);
 }
 
 void RegisterMenuScreen() {

@@ -7,12 +7,14 @@
 
 #include "UGWidScreen.h"
 #include "UGWidget.h"
+#include "UGXMLNode.h"
 
 #include <functional>
 #include <string>
 
 namespace qm {
 
+class TConstruction;
 class TGameManager;
 class TGamePlayers;
 
@@ -55,6 +57,9 @@ public:
     void AcceptPlayers();
     void CancelPlayers();
     void AcceptNewName();
+    void CancelNewName();
+    // The new-player dialog is up and takes a name (the automatic player types into it).
+    bool AsksForName() const;
 
     // Set when the automatic player runs: the menu presses play itself.
     static bool AutoPress;
@@ -66,8 +71,21 @@ private:
     bool DialogOpen() const;
 
     void ScreenOpened();
-    void LoadLevelResources();
+    // What the menu shows behind its buttons: a player's monument of a level.
+    struct TMenuView {
+        int Player = 0;
+        int Level = 0;
+        bool operator==(const TMenuView&) const = default;
+    };
+
+    void LoadLevelResources(int level);
     void DrawScenery();
+    void FollowWantedView();
+    void DrawView(const TMenuView& view, double alpha);
+    void DrawPlayBlink();
+    bool CanStepPreview(int step) const;
+    void StepPreview(int step);
+    int MonumentX(const TConstruction& construction, const IGXMLNode& level, int levelNumber) const;
     void UpdateInterface();
     void UpdatePopup();
     void RefreshSlots();
@@ -82,6 +100,12 @@ private:
     bool FLeft = false;
     // The players dialog applies its choice even when cancelled once the current player was deleted.
     bool FPlayersChanged = false;
+    // The level the pop-up tells of and the menu shows; the current one unless the arrows moved.
+    int FPreviewLevel = 1;
+    TMenuView FShown;
+    TMenuView FFadingFrom;
+    double FFadeLeft = 0.0;
+    double FBlinkClock = 0.0;
 };
 
 void RegisterMenuScreen();

@@ -383,6 +383,14 @@ void TBackground::DrawBigBack() {
     DrawLevelPicture("levels/BigBackMarvanes/" + LevelFolder() + "/BigBackground");
 }
 
+void TBackground::DrawBigBack(int level, double alpha) {
+    const double opacity = std::clamp(alpha, 0.0, 1.0) * static_cast<double>(FTint >> 24);
+    const uint32_t color = (FTint & 0x00FFFFFFu) | (static_cast<uint32_t>(std::lround(opacity)) << 24);
+    FResources->GetSeq("levels/BigBackMarvanes/" + Format("%02d", level) + "/BigBackground")
+        .GetSprite(0)
+        .DrawAt(color, bmDefault, 0.0, 0.0);
+}
+
 void TBackground::DrawCabin(int x, int y, int k) {
     const PGXMLNode level = FHost.CurrentLevelConfig();
     if (!level) {

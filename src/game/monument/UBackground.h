@@ -98,6 +98,9 @@ public:
     void DrawBack();
     // The level's land of the construction screen at (0, 0), tinted.
     void DrawBigBack();
+    // The land of the construction screen of another level (from 1), tinted, with the opacity
+    // `alpha` (0..1): the menu fades between the lands of two monuments.
+    void DrawBigBack(int level, double alpha);
     // The level's cabin `k` (1 behind the work zone, 2 in front of it), placed from the level's
     // CabinX, CabinY and the layer's position (x, y).
     void DrawCabin(int x, int y, int k);

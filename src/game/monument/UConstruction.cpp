@@ -173,6 +173,21 @@ TConstruction::TGeometry TConstruction::GeometryOf(int level) const {
     return geometry;
 }
 
+double TConstruction::RightReach(int level) const {
+    const TGeometry geometry = GeometryOf(level);
+    double reach = 0.0;
+    if (const std::optional<TGPointD> size = FHost.PictureSize(BuiltPictureName(level))) {
+        reach = size->X;
+    }
+    if (const std::optional<TGPointD> size = FHost.PictureSize(ScaffoldsPictureName(geometry.CellSize))) {
+        reach = std::max(reach, geometry.ScaffoldsDX + size->X);
+    }
+    if (const std::optional<TGPointD> size = FHost.PictureSize(TrashPicture)) {
+        reach = std::max(reach, geometry.ScaffoldsDX + geometry.TrashDX + size->X);
+    }
+    return reach;
+}
+
 void TConstruction::Draw(uint32_t tint, int x, int y, int level, const TPlayerData& progress, double scale,
                          double alpha, bool drawScaffolds) {
     FX = x;

@@ -57,6 +57,9 @@ public:
     // monument is not finished and `drawScaffolds` is set. Remembers where and what it drew.
     void Draw(uint32_t tint, int x, int y, int level, const TPlayerData& progress, double scale, double alpha,
               bool drawScaffolds);
+    // How far right of its x the monument of `level` reaches at scale 1: its picture, the
+    // scaffolding and the rubbish beside it, of those that are loaded.
+    double RightReach(int level) const;
     // The small workers whose place, moved by (x, y), lies strictly inside the rectangle; they are
     // made from the level's SmallWorker elements on the first call.
     void DrawSmallWorkers(int x, int y, TGPointD topLeft, TGPointD bottomRight);

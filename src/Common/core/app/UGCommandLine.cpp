@@ -79,6 +79,8 @@ TGCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Developer = true;
         } else if (arg == "--skip-intro") {
             result.SkipIntro = true;
+        } else if (arg == "--player") {
+            result.PlayerName = value();
         } else if (arg == "--trace") {
             result.TraceFile = value();
         } else if (arg == "--help" || arg == "-h") {
@@ -123,7 +125,10 @@ std::string CommandLineUsage(const std::string& programName) {
                         (on the board, N wins the sublevel and F loses it) and the
                         F8 overlay shows the diagnostic lines
   --skip-intro          a start without --scene goes straight to play, past the
-                        splash and loading screens (tests and replays use it)
+                        splash and loading screens (tests and replays use it); with
+                        no player in the save it stops at the menu, which asks a name
+  --player NAME         a save without a player gets one of this name, as if it had
+                        been typed at the first start (tests and scripts use it)
   --trace FILE          write one line per game event to FILE as it happens,
                         each starting with its frame number (see docs/options.md)
   --stats               print frame times and draw calls per frame at exit

@@ -41,6 +41,8 @@ struct TGCommandLine {
     bool Developer = false;
     // --skip-intro: a start goes straight to play, past the splash and loading screens.
     bool SkipIntro = false;
+    // --player: the name of the player made in a save that has none; empty lets the menu ask.
+    std::string PlayerName;
     // --trace: the game's events are written into this file as they happen.
     std::optional<std::filesystem::path> TraceFile;
     // --audio-wav: the sound is rendered into this file instead of a sound card.

@@ -8,11 +8,11 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
     TGCommandLine options =
-        ParseCommandLine({"--data",     "d",          "--user-dir",   "u",        "--cache-dir",
-                          "c",          "--headless", "--fixed-step", "--frames", "30",
-                          "--input",    "in.txt",     "--screenshot", "5:a.png",  "--screenshot",
-                          "30:b.png",   "--windowed", " -MCE ",       "--stats",  "--no-vsync",
-                          "--autoplay", "--developer"});
+        ParseCommandLine({"--data",     "d",           "--user-dir",   "u",        "--cache-dir",
+                          "c",          "--headless",  "--fixed-step", "--frames", "30",
+                          "--input",    "in.txt",      "--screenshot", "5:a.png",  "--screenshot",
+                          "30:b.png",   "--windowed",  " -MCE ",       "--stats",  "--no-vsync",
+                          "--autoplay", "--developer", "--player",     "Zoë Ång"});
     EXPECT_EQ(options.DataFolder, "d");
     EXPECT_EQ(*options.UserFolder, "u");
     EXPECT_EQ(*options.CacheFolder, "c");
@@ -29,11 +29,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options.NoVSync);
     EXPECT_TRUE(options.Autoplay);
     EXPECT_TRUE(options.Developer);
+    EXPECT_EQ(options.PlayerName, "Zoë Ång");
     TGCommandLine defaults = ParseCommandLine({});
     EXPECT_FALSE(defaults.Statistics);
     EXPECT_FALSE(defaults.NoVSync);
     EXPECT_FALSE(defaults.Autoplay);
     EXPECT_FALSE(defaults.Developer);
+    EXPECT_EQ(defaults.PlayerName, "");
 }
 
 TEST(CommandLine, ReadsWhichFramesAHeadlessRunDraws) {
@@ -53,6 +55,7 @@ TEST(CommandLine, RejectsBadOptionsWithAMessage) {
                                                  {"--screenshot", "x:a.png"},
                                                  {"--screenshot", "5:"},
                                                  {"--draw-every", "0"},
+                                                 {"--player"},
                                                  {"--bogus"}};
     for (const auto& args : bad) {
         EXPECT_THROW(ParseCommandLine(args), EGError) << args[0];
