@@ -70,7 +70,7 @@ public:
     int BricksInStock() const override { return FManager.Progress().BricksInStock; }
     bool ScoreMultiplierOn() const override { return FManager.Progress().ScoreMultiplierOn; }
     int SelectedBonusKind() const override { return FManager.SelectedBonusKind(); }
-    bool ShowTips() const override { return FManager.Progress().ShowTips; }
+    bool ShowTips() const override { return FManager.Data().ShowTipsOption(); }
     bool IsDeveloperUser() const override { return FManager.IsDeveloperUser(); }
     std::vector<std::string> DiagnosticLines() const override {
         if (!FManager.Data().DebugOverlayOn || !FManager.IsDeveloperUser()) {
