@@ -3,7 +3,11 @@
 #include "Common/core/widgets/WidgetTestApp.h"
 #include "UGError.h"
 #include "UGameManager.h"
+#include "UGamePlayers.h"
+#include "UPlayer.h"
+#include "USaveFile.h"
 #include "game/play/PlayTestHost.h"
+#include "game/player/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +331,45 @@ TEST(UTipManagerTest, SwitchSeenFlagsAndOrderDecideWhichTipComes) {
     ticked.TipsOffClicked();
     EXPECT_FALSE(ticking.SwitchOn);
     EXPECT_FALSE(ticking.DialogShown);
+}
+
+// The same game, with the switch and the seen names in a player of the save.
+class TPlayerTipHost : public TFakeTipHost {
+public:
+    explicit TPlayerTipHost(TPlayer& player) : FPlayer(player) {}
+    bool TipsEnabled() const override { return FPlayer.ActiveData().TipsEnabled; }
+    void SwitchTipsOff() override { FPlayer.ActiveData().TipsEnabled = false; }
+    bool HasSeen(const std::string& name) const override { return FPlayer.HasSeenName(name); }
+    void MarkSeen(const std::string& name) override { FPlayer.AddSeenName(name); }
+
+private:
+    TPlayer& FPlayer;
+};
+
+TEST(UTipManagerTest, SeenTipsAndTheSwitchComeBackFromTheSave) {
+    test::TTestHost play;
+    std::unique_ptr<TField> field = test::MakeField(play, {"1121", "3B34", "5656"});
+    PGXMLNode config = test::MakePlayerConfig();
+    TGamePlayers players(config);
+    TPlayer& ann = players.GetPlayer(1);
+    ann.Name = "Ann";
+    ASSERT_TRUE(ann.Main.TipsEnabled) << "a new player starts with tips on";
+    TPlayerTipHost host(ann);
+    host.Board = field.get();
+    TTipManager manager(host);
+    ASSERT_EQ(RunUntilShown(manager, host), "TMatchTip");
+    manager.TipsOffClicked();
+
+    TGamePlayers read(config);
+    ReadSaveStream(WriteSaveStream(players), read);
+    TPlayer& again = read.GetPlayer(1);
+    EXPECT_FALSE(again.Main.TipsEnabled);
+    // Switched back on, the match tip stays seen and the box tip comes.
+    again.Main.TipsEnabled = true;
+    TPlayerTipHost after(again);
+    after.Board = field.get();
+    TTipManager next(after);
+    EXPECT_EQ(RunUntilShown(next, after), "TCornerStoneTip");
 }
 
 TEST(UTipManagerTest, MonumentMarbleTipComesOncePerColour) {
