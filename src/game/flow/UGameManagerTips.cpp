@@ -9,6 +9,7 @@
 #include "UGResManager.h"
 #include "UGSprite.h"
 #include "UGWidCheckBox.h"
+#include "UGWidDialog.h"
 #include "UGWidget.h"
 #include "UGameData.h"
 #include "UGameScreen.h"
@@ -68,6 +69,20 @@ public:
         }
         const TGWidget* field = FindNamed(screen, "FieldWidget");
         return field && field->IsVisible();
+    }
+    bool ScreenAtRest() const override {
+        TGWidget* screen = FManager.ActiveScreenWidget();
+        if (!screen || FManager.ScreenPending()) {
+            return false;
+        }
+        for (TGWidgetIterator it(screen); it.Current(); it.Next()) {
+            const TGWidget& widget = *it.Current();
+            if (widget.Name != "TipDialog" && dynamic_cast<const TGWidDialog*>(&widget) &&
+                widget.IsVisible()) {
+                return false;
+            }
+        }
+        return true;
     }
     bool SublevelEnding() const override { return FManager.EndStateQueued(); }
     TField* Field() const override { return FManager.CurrentField(); }

@@ -254,7 +254,9 @@ public:
     std::string Id() const override { return FId; }
     bool IsForced() const override { return true; }
     bool ClosesOnAction() const override { return true; }
-    bool CanShowNow(const ITipHost& host) const override { return host.Screen() == FScreen; }
+    bool CanShowNow(const ITipHost& host) const override {
+        return host.Screen() == FScreen && host.ScreenAtRest();
+    }
     double DelaySeconds() const override { return FDelay; }
     bool Condition(ITipHost& host) override {
         Target = {};

@@ -66,6 +66,8 @@ public:
     virtual TScreenState Screen() const = 0;
     // The game screen is on show, not busy with an effect, and its board is visible.
     virtual bool PlayScreenReady() const = 0;
+    // No dialog but the tip's own is up on the current screen.
+    virtual bool ScreenAtRest() const = 0;
     // A won or lost sublevel is ending on the game screen.
     virtual bool SublevelEnding() const = 0;
     // The field on play, or none.

@@ -33,6 +33,7 @@ class TFakeTipHost : public ITipHost {
 public:
     TScreenState Screen() const override { return State; }
     bool PlayScreenReady() const override { return Ready; }
+    bool ScreenAtRest() const override { return Ready; }
     bool SublevelEnding() const override { return Ending; }
     TField* Field() const override { return Board; }
     std::optional<double> RunningTimeShare() const override { return TimeShare; }
@@ -255,6 +256,17 @@ const TConditionCase ConditionCases[] = {
     {"no monument marble", TTipKind::Marvane, {"12", "45"}, 0.5, {}, false, 0, 1, false, {}, {}},
 };
 
+struct TScreenTipCase {
+    TTipKind Kind;
+    TScreenState Screen;
+};
+const TScreenTipCase ScreenTipCases[] = {
+    {TTipKind::Construction, TScreenState::Construction},
+    {TTipKind::PuzzleScreen, TScreenState::Puzzle},
+    {TTipKind::PuzzleBonusStar, TScreenState::Puzzle},
+    {TTipKind::BonusScreen, TScreenState::Bonus},
+};
+
 TEST(UTipManagerTest, EachTipsConditionFindsItsSituation) {
     for (const TConditionCase& c : ConditionCases) {
         SCOPED_TRACE(c.Name);
@@ -287,6 +299,26 @@ TEST(UTipManagerTest, EachTipsConditionFindsItsSituation) {
         }
         // No tip of the board comes off the game screen or while its board is busy.
         host.Ready = false;
+        EXPECT_FALSE(tip->Condition(host));
+    }
+}
+
+// The tips of the other screens come on their screen once no other dialog is up there, with the
+// switch off too, and point at nothing.
+TEST(UTipManagerTest, ScreenTipsComeOnTheirScreenAtRest) {
+    for (const TScreenTipCase& c : ScreenTipCases) {
+        PTip tip = MakeTip(c.Kind);
+        SCOPED_TRACE(tip->Name());
+        EXPECT_TRUE(tip->IsForced());
+        TFakeTipHost host;
+        host.SwitchOn = false;
+        host.State = c.Screen;
+        EXPECT_TRUE(tip->Condition(host));
+        EXPECT_EQ(tip->Target, TTipPoint{});
+        host.Ready = false;
+        EXPECT_FALSE(tip->Condition(host));
+        host.Ready = true;
+        host.State = TScreenState::Game;
         EXPECT_FALSE(tip->Condition(host));
     }
 }
