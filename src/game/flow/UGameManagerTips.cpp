@@ -67,8 +67,9 @@ public:
             !screen->IsVisible() || screen->IsBusy() || screen->Paused() || screen->ModalDialogOpen()) {
             return false;
         }
+        // Between sublevels the board changes and the bar stands: nothing there to explain.
         const TGWidget* field = FindNamed(screen, "FieldWidget");
-        return field && field->IsVisible();
+        return field && field->IsVisible() && RunningTimeShare().has_value();
     }
     bool ScreenAtRest() const override {
         TGWidget* screen = FManager.ActiveScreenWidget();
@@ -77,8 +78,9 @@ public:
         }
         for (TGWidgetIterator it(screen); it.Current(); it.Next()) {
             const TGWidget& widget = *it.Current();
+            // A dialog still fading out counts as up.
             if (widget.Name != "TipDialog" && dynamic_cast<const TGWidDialog*>(&widget) &&
-                widget.IsVisible()) {
+                (widget.IsVisible() || widget.IsInEffect())) {
                 return false;
             }
         }

@@ -33,6 +33,8 @@ constexpr int HiddenLevel = 9;
 // A bar level of 1 lets a tip come as soon as the bar runs.
 constexpr double FullBar = 1.0;
 constexpr double LowTimeShare = 0.25;
+// The construction screen opens its own pop-ups a moment after it arrives: its tip waits for them.
+constexpr double ConstructionTipDelay = 1.0;
 
 TTipPoint CellPoint(const TField& field, const TCell& cell) {
     const TGIntPoint centre = field.CellCentre(cell);
@@ -321,7 +323,8 @@ PTip MakeTip(TTipKind kind, char monumentColor) {
     case TTipKind::Marvane:
         return std::make_unique<TMarvaneTip>(monumentColor);
     case TTipKind::Construction:
-        return std::make_unique<TScreenTip>(kind, "Construction", TScreenState::Construction, 0.0);
+        return std::make_unique<TScreenTip>(kind, "Construction", TScreenState::Construction,
+                                            ConstructionTipDelay);
     case TTipKind::PuzzleScreen:
         return std::make_unique<TScreenTip>(kind, "SCL", TScreenState::Puzzle, 1.5);
     case TTipKind::PuzzleBonusStar:

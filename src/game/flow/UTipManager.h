@@ -64,7 +64,7 @@ public:
 
     // ---- what the conditions look at ----
     virtual TScreenState Screen() const = 0;
-    // The game screen is on show, not busy with an effect, and its board is visible.
+    // The game screen is on show, not busy with an effect, and its board is visible and in play.
     virtual bool PlayScreenReady() const = 0;
     // No dialog but the tip's own is up on the current screen.
     virtual bool ScreenAtRest() const = 0;
