@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -109,6 +110,37 @@ protected:
 
     TempDir dir;
 };
+
+// A new player meets the tips: the first opens once the board is in play and holds it, Escape
+// closes it at once (and does not pause), and the tips seen stay seen in the next game.
+TEST_F(SublevelFlow, TipsComeOnceAndEscapeClosesThem) {
+    // The automatic player would press the tip's OK a second after it opened.
+    constexpr uint64_t EscapeFrame = 400;
+    CommandResult first = Game(700, std::to_string(EscapeFrame) + " key Escape\n");
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    uint64_t tipFrame = 0;
+    uint64_t firstSwap = 0;
+    for (const TTraceLine& line : trace) {
+        if (line.Event == "tip TMatchTip") {
+            tipFrame = line.Frame;
+        } else if (line.Event.rfind("swap", 0) == 0 && firstSwap == 0) {
+            firstSwap = line.Frame;
+        }
+    }
+    ASSERT_GT(tipFrame, 0u) << "the match tip opened";
+    ASSERT_LT(tipFrame, EscapeFrame);
+    EXPECT_GT(firstSwap, EscapeFrame) << "no move while the tip is up";
+    EXPECT_LT(firstSwap, tipFrame + 100) << "play went on after Escape, not after the automatic OK";
+    const std::vector<std::string> tips = EventsStartingWith(trace, "tip ");
+    ASSERT_FALSE(tips.empty());
+
+    CommandResult second = Game(700, "");
+    ASSERT_EQ(second.Status, 0) << second.Err;
+    for (const std::string& tip : EventsStartingWith(ReadTrace(TraceFile()), "tip ")) {
+        EXPECT_EQ(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip << " came again";
+    }
+}
 
 // One lost life costs one life: the board turns back into the same sublevel, full, with its
 // whole time, and play goes on with the lives left.
