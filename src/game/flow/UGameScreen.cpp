@@ -15,9 +15,11 @@
 #include "UGResManager.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
+#include "UGVisual.h"
 #include "UGWidButton.h"
 #include "UGWidLabel.h"
 #include "UGWidgetManager.h"
+#include "UGWidgetStyle.h"
 #include "UGameData.h"
 #include "UPlayer.h"
 
@@ -369,6 +371,12 @@ void TGameScreen::WireEvents() {
         }
     };
     Named("PanelInfoImage").OnDraw = [this](TGWidget&) { DrawPanelInfo(); };
+    // A plain widget draws no background of its own: the bubble lays its style's under the text.
+    Named("IntfTip").OnDraw = [](TGWidget& bubble) {
+        if (TGVisual* back = bubble.Style() ? bubble.Style()->FindVisual("Background") : nullptr) {
+            back->Draw(bubble.AbsX(), bubble.AbsY(), bubble.Width(), bubble.Height());
+        }
+    };
     Named("ShuffleBtn").OnClick = [this](TGWidget&) { ShuffleClick(); };
     Named("MenuBtn").OnClick = [this](TGWidget&) {
         if (!LeaveStateQueued()) {
