@@ -142,6 +142,19 @@ TEST_F(SublevelFlow, TipsComeOnceAndEscapeClosesThem) {
     }
 }
 
+// Ticking "No more tips" in the first tip's dialog closes it and switches the tips off: none but
+// the forced ones comes after it.
+TEST_F(SublevelFlow, TheTipsOffBoxSwitchesTheTipsOff) {
+    // The box of the match tip's dialog, which opens a little after frame 370.
+    CommandResult run = Game(1000, "400 move 265 338\n402 down left 265 338\n404 up left 265 338\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(EventsStartingWith(ReadTrace(TraceFile()), "tip "), std::vector<std::string>{"tip TMatchTip"});
+    CommandResult nextGame = Game(1000, "");
+    ASSERT_EQ(nextGame.Status, 0) << nextGame.Err;
+    EXPECT_TRUE(EventsStartingWith(ReadTrace(TraceFile()), "tip ").empty())
+        << "the switch stays off in the next game";
+}
+
 // One lost life costs one life: the board turns back into the same sublevel, full, with its
 // whole time, and play goes on with the lives left.
 TEST_F(SublevelFlow, ALostSublevelStartsAgainWithALifeLessAFullTimeBarAndAFullBoard) {
