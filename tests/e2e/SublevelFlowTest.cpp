@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -109,6 +110,50 @@ protected:
 
     TempDir dir;
 };
+
+// A new player meets the tips: the first opens once the board is in play and holds it, Escape
+// closes it at once (and does not pause), and the tips seen stay seen in the next game.
+TEST_F(SublevelFlow, TipsComeOnceAndEscapeClosesThem) {
+    // The automatic player would press the tip's OK a second after it opened.
+    constexpr uint64_t EscapeFrame = 400;
+    CommandResult first = Game(700, std::to_string(EscapeFrame) + " key Escape\n");
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    uint64_t tipFrame = 0;
+    uint64_t firstSwap = 0;
+    for (const TTraceLine& line : trace) {
+        if (line.Event == "tip TMatchTip") {
+            tipFrame = line.Frame;
+        } else if (line.Event.rfind("swap", 0) == 0 && firstSwap == 0) {
+            firstSwap = line.Frame;
+        }
+    }
+    ASSERT_GT(tipFrame, 0u) << "the match tip opened";
+    ASSERT_LT(tipFrame, EscapeFrame);
+    EXPECT_GT(firstSwap, EscapeFrame) << "no move while the tip is up";
+    EXPECT_LT(firstSwap, tipFrame + 100) << "play went on after Escape, not after the automatic OK";
+    const std::vector<std::string> tips = EventsStartingWith(trace, "tip ");
+    ASSERT_FALSE(tips.empty());
+
+    CommandResult second = Game(700, "");
+    ASSERT_EQ(second.Status, 0) << second.Err;
+    for (const std::string& tip : EventsStartingWith(ReadTrace(TraceFile()), "tip ")) {
+        EXPECT_EQ(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip << " came again";
+    }
+}
+
+// Ticking "No more tips" in the first tip's dialog closes it and switches the tips off: none but
+// the forced ones comes after it.
+TEST_F(SublevelFlow, TheTipsOffBoxSwitchesTheTipsOff) {
+    // The box of the match tip's dialog, which opens a little after frame 370.
+    CommandResult run = Game(1000, "400 move 265 338\n402 down left 265 338\n404 up left 265 338\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(EventsStartingWith(ReadTrace(TraceFile()), "tip "), std::vector<std::string>{"tip TMatchTip"});
+    CommandResult nextGame = Game(1000, "");
+    ASSERT_EQ(nextGame.Status, 0) << nextGame.Err;
+    EXPECT_TRUE(EventsStartingWith(ReadTrace(TraceFile()), "tip ").empty())
+        << "the switch stays off in the next game";
+}
 
 // One lost life costs one life: the board turns back into the same sublevel, full, with its
 // whole time, and play goes on with the lives left.

@@ -49,6 +49,8 @@ void DrawMapArt(TArtContext& context);
 void DrawTestArt(TArtContext& context);
 void DrawFontArt(TArtContext& context);
 void DrawInterfaceArt(TArtContext& context);
+// The tip dialog's card and the arrows that point at what a tip explains.
+void DrawTipArt(TArtContext& context);
 void DrawLogoArt(TArtContext& context);
 // The three company logos, drawn into a 100 x 100 square of `cr` (scale it for a larger one).
 enum class TLogo { Developer, Publisher, SecondPublisher };

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     DrawTestArt(context);
     DrawFontArt(context);
     DrawInterfaceArt(context);
+    DrawTipArt(context);
     DrawLogoArt(context);
     DrawFrontScreenArt(context);
     DrawFirstTimeArt(context);

@@ -9,6 +9,8 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameManagerLevels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameManagerBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameManagerProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameManagerTips.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UTipManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp

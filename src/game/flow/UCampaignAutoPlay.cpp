@@ -44,7 +44,8 @@ void TCampaignAutoPlay::Step(double seconds) {
         return;
     }
     if (screen->ModalDialogOpen()) {
-        CloseDialogs(*screen, seconds);
+        // A tip stops the game clock while it is up: the wait for the OK runs on the interface's.
+        CloseDialogs(*screen, FManager.Data().InterfaceClock->Step);
         return;
     }
     FDialogShownFor = 0.0;

@@ -240,7 +240,7 @@ void TGameData::SetMuteSounds(bool on) {
 }
 
 void TGameData::SetShowTips(bool on) {
-    Players->CurrentPlayer().ActiveData().ShowTips = on;
+    Players->CurrentPlayer().ActiveData().TipsEnabled = on;
 }
 
 void TGameData::SetHardwareCursor(bool on) {
@@ -250,7 +250,7 @@ void TGameData::SetHardwareCursor(bool on) {
 
 bool TGameData::ShowTipsOption() const {
     const TPlayer& player = Players->CurrentPlayer();
-    return !player.Name.empty() && player.ActiveData().ShowTips;
+    return !player.Name.empty() && player.ActiveData().TipsEnabled;
 }
 
 } // namespace qm

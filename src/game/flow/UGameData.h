@@ -72,7 +72,8 @@ public:
     void SetShowTips(bool on);
     // The system's arrow instead of the game's own pointer.
     void SetHardwareCursor(bool on);
-    // False for a player without a name.
+    // The player's tips switch (saved per player as TipsEnabled), the one reading of it for the
+    // tips and the interface tips. False for a player without a name.
     bool ShowTipsOption() const;
 
     // The developer user: the core configuration's IsCindrelUsrEnable is set and the current

@@ -199,7 +199,8 @@ TGameManager::TGameManager(TGameData& data)
     FWorkZoneHost = std::make_unique<TManagerWorkZoneHost>(*this);
     FWorkZone = std::make_unique<TWorkZone>(*FWorkZoneHost);
     FSecretMaps = std::make_unique<TCampaignSecretMaps>(*this);
-    FTipManager = std::make_unique<TTipManager>();
+    FTipHost = MakeTipHost();
+    FTipManager = std::make_unique<TTipManager>(*FTipHost);
     RefreshBackground();
     LoadLimiters();
     FSaveTrace = std::getenv(SaveStressVariable) != nullptr;
@@ -239,7 +240,7 @@ void TGameManager::LoadLimiters() {
 }
 
 void TGameManager::PlayerChanged() {
-    FTipManager = std::make_unique<TTipManager>();
+    FTipManager = std::make_unique<TTipManager>(*FTipHost);
     if (ScreenState == TScreenState::Menu) {
         PreloadMenu();
     } else if (ScreenState == TScreenState::Map) {

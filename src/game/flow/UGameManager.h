@@ -24,6 +24,7 @@
 #include "UPlayHost.h"
 #include "UPlayStandIns.h"
 #include "USoundLimiter.h"
+#include "UTipManager.h"
 #include "UWorkZone.h"
 
 #include <cstdint>
@@ -354,6 +355,9 @@ private:
     friend class TManagerPlayHost;
     class TManagerWorkZoneHost;
     friend class TManagerWorkZoneHost;
+    class TManagerTipHost;
+    friend class TManagerTipHost;
+    std::unique_ptr<ITipHost> MakeTipHost();
 
     void Show(TScreenState state, const std::string& screenName, const std::string& resourceSetName,
               bool refreshBackground);
@@ -385,6 +389,7 @@ private:
     std::unique_ptr<TCampaignSecretMaps> FSecretMaps;
     int FColorCellsTotal = 0;
     std::string FMusicName;
+    std::unique_ptr<ITipHost> FTipHost;
     std::unique_ptr<TTipManager> FTipManager;
     TSoundLimiter FBlast;
     TSoundLimiter FCombo;

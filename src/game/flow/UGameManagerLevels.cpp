@@ -108,8 +108,8 @@ double TGameManager::ConstructionBuiltRatio() const {
 }
 
 void TGameManager::PrepareLevel(bool keepLevelState) {
-    if (!keepLevelState && !FTipManager->MarvaneTipWaiting()) {
-        FTipManager->AddMarvaneTip();
+    if (!keepLevelState) {
+        FTipManager->AddMarvaneTip(MarbleOfMarvane());
     }
     if (FQueue && !keepLevelState) {
         FQueue->Clear();

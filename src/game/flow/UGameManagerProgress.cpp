@@ -91,6 +91,7 @@ void TGameManager::EndFrame() {
         SaveGame();
     }
     TraceSublevelStart();
+    FTipManager->Update();
     SwitchPendingScreen();
 }
 

@@ -34,7 +34,6 @@ constexpr int PuzzleCloudShift = 300;
 
 void TGameManager::Show(TScreenState state, const std::string& screenName, const std::string& resourceSetName,
                         bool refreshBackground) {
-    FTipManager->HideTip();
     ScreenState = state;
     if (refreshBackground) {
         RefreshBackground();
@@ -58,7 +57,6 @@ void TGameManager::ShowMenuScreen(bool keepReturnFlags, bool showHighScores) {
 }
 
 void TGameManager::ShowGameScreen(bool forceNewSublevel) {
-    FTipManager->HideTip();
     TPlayer& player = Player();
     // A completed monument is not played again: the map moves the player on first (a program
     // ended between the win and the map comes back to this).
@@ -118,16 +116,21 @@ void TGameManager::ShowConstructionScreen() {
                       RemainingConstructionCells()));
     Show(TScreenState::Construction, "ConstructionScreen",
          "ConstructionScreen" + LevelSetSuffix(Progress().Level), true);
+    FTipManager->RemoveTips(TTipKind::Construction);
+    FTipManager->AddTip(MakeTip(TTipKind::Construction));
 }
 
 void TGameManager::ShowBonusScreen(int mode) {
     BonusScreenMode = static_cast<uint8_t>(mode);
     Show(TScreenState::Bonus, "BonusScreen", "BonusScreen", true);
+    FTipManager->RemoveTips(TTipKind::BonusScreen);
+    FTipManager->AddTip(MakeTip(TTipKind::BonusScreen));
     Player().ClearConstructionMoves();
 }
 
 void TGameManager::ShowPuzzleScreen() {
-    FTipManager->HideTip();
+    FTipManager->RemoveTips(TTipKind::PuzzleScreen);
+    FTipManager->AddTip(MakeTip(TTipKind::PuzzleScreen));
     ScreenState = TScreenState::Puzzle;
     if (!FBackground->CloudsShifted()) {
         FBackground->ShiftClouds(PuzzleCloudShift, 0.0);
@@ -178,6 +181,7 @@ void TGameManager::ShowSplashScreen2() {
 }
 
 void TGameManager::RequestScreen(const std::string& screenName, const std::string& resourceSetName) {
+    FTipManager->ScreenChanging();
     if (screenName != "GameScreen") {
         // The bricks still on the site are the player's before another screen shows the stock.
         FWorkZone->CountWaitingBricks();

@@ -15,9 +15,11 @@
 #include "UGResManager.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
+#include "UGVisual.h"
 #include "UGWidButton.h"
 #include "UGWidLabel.h"
 #include "UGWidgetManager.h"
+#include "UGWidgetStyle.h"
 #include "UGameData.h"
 #include "UPlayer.h"
 
@@ -70,7 +72,7 @@ public:
     int BricksInStock() const override { return FManager.Progress().BricksInStock; }
     bool ScoreMultiplierOn() const override { return FManager.Progress().ScoreMultiplierOn; }
     int SelectedBonusKind() const override { return FManager.SelectedBonusKind(); }
-    bool ShowTips() const override { return FManager.Progress().ShowTips; }
+    bool ShowTips() const override { return FManager.Data().ShowTipsOption(); }
     bool IsDeveloperUser() const override { return FManager.IsDeveloperUser(); }
     std::vector<std::string> DiagnosticLines() const override {
         if (!FManager.Data().DebugOverlayOn || !FManager.IsDeveloperUser()) {
@@ -369,6 +371,12 @@ void TGameScreen::WireEvents() {
         }
     };
     Named("PanelInfoImage").OnDraw = [this](TGWidget&) { DrawPanelInfo(); };
+    // A plain widget draws no background of its own: the bubble lays its style's under the text.
+    Named("IntfTip").OnDraw = [](TGWidget& bubble) {
+        if (TGVisual* back = bubble.Style() ? bubble.Style()->FindVisual("Background") : nullptr) {
+            back->Draw(bubble.AbsX(), bubble.AbsY(), bubble.Width(), bubble.Height());
+        }
+    };
     Named("ShuffleBtn").OnClick = [this](TGWidget&) { ShuffleClick(); };
     Named("MenuBtn").OnClick = [this](TGWidget&) {
         if (!LeaveStateQueued()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The play objects the game manager owns whose full behaviour comes with later screens: the
-// secret level's field, time bar and state queue, and the tips. Each offers exactly what the manager and the
+// secret level's field, time bar and state queue. Each offers exactly what the manager and the
 // game screen call today, in the names the full objects will keep.
 
 #include "UField.h"
@@ -38,21 +38,6 @@ private:
 class TSecretLevelStateQueue : public TGameStateQueue {
 public:
     using TGameStateQueue::TGameStateQueue;
-};
-
-// The tips of the current player.
-class TTipManager {
-public:
-    // The tip on screen goes away.
-    void HideTip() { FTipShown = false; }
-    // The tip about the monument's marble waits for its moment, once.
-    void AddMarvaneTip() { FMarvaneTipWaiting = true; }
-    bool MarvaneTipWaiting() const { return FMarvaneTipWaiting; }
-    bool TipShown() const { return FTipShown; }
-
-private:
-    bool FTipShown = false;
-    bool FMarvaneTipWaiting = false;
 };
 
 } // namespace qm
