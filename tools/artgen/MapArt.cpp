@@ -1,8 +1,9 @@
 // The campaign map's pictures: the three regions of the Quill Coast as painted landscapes seen
 // from above (sea, shore, hills, marsh and cliffs, with a faint grid of meridians), the places
-// where the monuments stand (completed, current and locked), the ink mark of the route travelled
-// and the sandstone frame around the map and the history panel. The monuments' own places on the
-// regions are those of the map screen's table, so each landscape leaves room and ground for them.
+// where the monuments stand (completed, current and locked), the ink mark of the route travelled,
+// the marks earlier passes leave on the time line and the sandstone frame around the map and the
+// history panel. The monuments' own places on the regions are those of the map screen's table,
+// so each landscape leaves room and ground for them.
 
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
@@ -402,6 +403,30 @@ void TimeLine(TArtContext& context) {
     SavePng(context, Folder + "TimeLineIndicator.png", surface);
 }
 
+// The mark an earlier pass leaves on the time line: an ink line across the bar with one brass
+// dot per pass before it, on the bar's left where the pointer of this pass also stands.
+void PassMarks(TArtContext& context) {
+    for (int pass = 1; pass <= 2; ++pass) {
+        cairo_surface_t* surface = NewSurface(30, 12);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 2, 6);
+        cairo_line_to(cr, 29, 6);
+        SetColor(cr, palette::Ink);
+        cairo_stroke(cr);
+        for (int dot = 0; dot < pass; ++dot) {
+            cairo_arc(cr, 5 + dot * 8, 6, 3.5, 0, 2 * Pi);
+            SetColor(cr, palette::BrassLight);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 1);
+            SetColor(cr, palette::Ink);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        SavePng(context, Folder + "PassMark" + std::to_string(pass) + ".png", surface);
+    }
+}
+
 } // namespace mapart
 
 void DrawMapArt(TArtContext& context) {
@@ -414,6 +439,7 @@ void DrawMapArt(TArtContext& context) {
     Place(context, "PlaceLocked", Rgb(0x8A, 0x8A, 0x88), Rgb(0x55, 0x55, 0x55), false, true);
     RouteMark(context);
     TimeLine(context);
+    PassMarks(context);
     Frame(context);
 }
 

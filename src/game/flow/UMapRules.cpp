@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace qm {
 namespace map {
@@ -34,6 +35,39 @@ std::string MapToStr(int region) {
         throw EGError("TMapScreen.MapToStr", Format("no region %d", region));
     }
     return RegionNames[static_cast<size_t>(region)];
+}
+
+int MedalAt(double x, double y, int completed) {
+    for (int level = 1; level <= std::min(completed, MapLevelCount); ++level) {
+        const TMapPoint centre = MedalRow[static_cast<size_t>(level - 1)];
+        if (std::abs(x - centre.X) < MedalReach && std::abs(y - centre.Y) < MedalReach) {
+            return level;
+        }
+    }
+    return 0;
+}
+
+void TMedalGrowth::Step(double seconds, int held) {
+    const double change = seconds / GrowSeconds;
+    for (int level = 1; level <= MapLevelCount; ++level) {
+        double& growth = FGrowth[static_cast<size_t>(level - 1)];
+        growth = std::clamp(growth + (level == held ? change : -change), 0.0, 1.0);
+    }
+}
+
+void TMedalGrowth::Pop(int level) {
+    if (level >= 1 && level <= MapLevelCount) {
+        FGrowth[static_cast<size_t>(level - 1)] = 1.0;
+    }
+}
+
+double TMedalGrowth::Growth(int level) const {
+    return level >= 1 && level <= MapLevelCount ? FGrowth[static_cast<size_t>(level - 1)] : 0.0;
+}
+
+double TMedalGrowth::Scale(int level) const {
+    const double t = Growth(level);
+    return 1.0 + (FullScale - 1.0) * t * t * (3.0 - 2.0 * t);
 }
 
 int HistoryScrollRange(int lineCount, int visibleHeight, int lineHeight) {

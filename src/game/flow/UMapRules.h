@@ -4,6 +4,7 @@
 // medal of a finished monument is due, and where the game goes once the medal has arrived (or a
 // change the program was closed in the middle of is finished on the next visit).
 
+#include <array>
 #include <string>
 
 namespace qm {
@@ -25,6 +26,40 @@ std::string MapToStr(int region);
 // How many lines the history text scrolls by: never negative, nothing for an empty text or a
 // font without height.
 int HistoryScrollRange(int lineCount, int visibleHeight, int lineHeight);
+
+struct TMapPoint {
+    double X, Y;
+};
+
+// The centres of the medal row's slots on the screen, level 1 first.
+inline constexpr std::array<TMapPoint, MapLevelCount> MedalRow = {
+    {{74, 102}, {127, 102}, {179, 102}, {231, 102}, {282, 102}, {335, 102}, {387, 102}, {439, 102}}};
+
+// The level of the won medal under the pointer, 0 for none: the medals of levels 1 to
+// `completed` are in the row, each taking the pointer within `MedalReach` pixels of its centre.
+inline constexpr double MedalReach = 24.0;
+int MedalAt(double x, double y, int completed);
+
+// How far each medal of the row has grown: a medal under the pointer grows to full size and
+// stays so while the pointer is on it; any other shrinks back to rest.
+class TMedalGrowth {
+public:
+    static constexpr double GrowSeconds = 0.3;
+    // A grown medal is this many times its size in the row.
+    static constexpr double FullScale = 2.2;
+
+    // `held` is the level of the medal under the pointer, 0 for none.
+    void Step(double seconds, int held);
+    // The developer's look at a medal: it stands fully grown, then shrinks back.
+    void Pop(int level);
+    // From 0 at rest to 1 fully grown.
+    double Growth(int level) const;
+    // The medal's scale as a multiple of its size in the row, eased.
+    double Scale(int level) const;
+
+private:
+    std::array<double, MapLevelCount> FGrowth{};
+};
 
 // Where the map leads once the medal of the finished monument has arrived.
 enum class TMapLeadsTo { StayOnMap, Congratulations, Menu };
