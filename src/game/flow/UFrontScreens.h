@@ -28,6 +28,7 @@ class TLoadingProgress {
 public:
     static constexpr int Indicators = 7;
     static constexpr double FadeSeconds = 0.5;
+    static constexpr double WellFillSeconds = 0.4;
 
     explicit TLoadingProgress(double loadingTime);
 
@@ -36,6 +37,9 @@ public:
     // The indicators filled so far, from the left: they fill over the loading time, whatever the
     // real progress of the sounds.
     int FilledIndicators() const;
+    // How far the ink of well `index` (from 0) has spread, from 0 when it starts to fill to 1
+    // once it is full, WellFillSeconds later.
+    double WellLevel(int index) const;
     // Both the loading time has passed and the sounds are loaded: the player may continue.
     bool Ready() const;
     // A click or a key: starts the fade when the screen is ready; earlier ones do nothing.
@@ -99,6 +103,8 @@ public:
     static constexpr const char* ClassName = "LoadingScreen";
     static constexpr int IndicatorFirstX = 30;
     static constexpr int IndicatorStep = 70;
+    static constexpr int IndicatorY = 400;
+    static constexpr int IndicatorSize = 60;
     // The language whose logos every other language falls back to.
     static constexpr int FallbackLanguageId = 1033;
 
