@@ -188,11 +188,11 @@ void TSplashScreen::GoOn() {
 
 // ---- loading screen ----
 
-TLoadingScreen::TLoadingScreen(TGAppData& data, const IFrontScreensHost& host)
-    : TGWidScreen(data), FHost(host) {}
+TLoadingScreen::TLoadingScreen(TGAppData& data, IFrontScreensHost& host) : TGWidScreen(data), FHost(host) {}
 
 void TLoadingScreen::AfterLoad() {
     TGWidScreen::AfterLoad();
+    FHost.StartSoundLoading();
     // The game starts on the loading screen's set, small on purpose: the screen's own pictures
     // and the logos come with the screen, so a start straight into play never loads them.
     TGResManager& resources = *AppData().ResManager;
@@ -296,7 +296,7 @@ void TLoadingScreen::KeyDown(int key, const TGInputState& state) {
     FProgress->Continue();
 }
 
-void RegisterFrontScreens(const IFrontScreensHost& host) {
+void RegisterFrontScreens(IFrontScreensHost& host) {
     for (const char* name : {FirstSplashName, "SplashScreen2"}) {
         const std::string className = name;
         RegisterWidgetClass(className, [className](TGAppData& data) {

@@ -18,6 +18,9 @@ public:
     virtual ~IFrontScreensHost() = default;
     // True once the sound-loading thread has ended, whether or not every sound loaded.
     virtual bool SoundsLoaded() const = 0;
+    // Starts the sound-loading thread unless it runs already: the loading screen starts it as
+    // it opens, so the sounds load while its wells fill.
+    virtual void StartSoundLoading() = 0;
     // The operating system's language, which chooses the logos when no language is forced.
     virtual int SystemLanguageId() const = 0;
 };
@@ -108,7 +111,7 @@ public:
     // The language whose logos every other language falls back to.
     static constexpr int FallbackLanguageId = 1033;
 
-    TLoadingScreen(TGAppData& data, const IFrontScreensHost& host);
+    TLoadingScreen(TGAppData& data, IFrontScreensHost& host);
 
     std::string GetClassName() const override { return ClassName; }
     void AfterLoad() override;
@@ -131,13 +134,13 @@ private:
     void DrawTextAndFade();
     void Leave();
 
-    const IFrontScreensHost& FHost;
+    IFrontScreensHost& FHost;
     std::unique_ptr<TLoadingProgress> FProgress;
     std::string FLogoLanguage;
     bool FLeft = false;
 };
 
 // Registers the three screens' classes; `host` outlives every screen made.
-void RegisterFrontScreens(const IFrontScreensHost& host);
+void RegisterFrontScreens(IFrontScreensHost& host);
 
 } // namespace qm
