@@ -5,7 +5,9 @@
 // change the program was closed in the middle of is finished on the next visit).
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -60,6 +62,20 @@ public:
 private:
     std::array<double, MapLevelCount> FGrowth{};
 };
+
+// The professor beside the map plays a loop of gestures (talking, pointing, smiling), each
+// forward from rest to its height and back, at ProfessorFps frames a second. His strip holds
+// ProfessorGestureFrames frames per gesture, gesture after gesture.
+inline constexpr int ProfessorGestureCount = 3;
+inline constexpr int ProfessorGestureFrames = 4;
+inline constexpr int ProfessorLoopLength = 10;
+inline constexpr double ProfessorFps = 10.0;
+
+// The gestures of one loop, drawn from a generator of their own seeded with `seed`, so that
+// the professor leaves the game's random numbers alone.
+std::vector<int> ChooseProfessorGestures(uint32_t seed);
+// The frame of his strip `seconds` into the loop; the loop starts again at its end.
+int ProfessorFrame(const std::vector<int>& gestures, double seconds);
 
 // Where the map leads once the medal of the finished monument has arrived.
 enum class TMapLeadsTo { StayOnMap, Congratulations, Menu };

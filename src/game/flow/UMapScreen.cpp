@@ -51,6 +51,11 @@ constexpr const char* HistoryFont = "FntTxtWhite";
 constexpr uint32_t HistoryColor = 0xFF3A2A1A;
 constexpr uint32_t Opaque = 0xFFFFFFFFu;
 constexpr const char* TipFont = "FntTxtWhite";
+constexpr const char* ProfessorSequence = "ui/mapscreen/maps/Professor";
+constexpr double ProfessorX = 600;
+constexpr double HistoryPanelTop = 131;
+// How far his coat reaches down behind the panel's border.
+constexpr double ProfessorSinks = 6;
 constexpr double TipPadding = 8;
 constexpr double TipHeight = 24;
 constexpr double TipAbovePlace = 52;
@@ -196,12 +201,14 @@ void TMapScreen::ScreenOpened() {
     }
     FShownFor = 0.0;
     FRegionFade = 1.0;
+    FProfessorTime = 0.0;
     FTransferTime = TransferSeconds;
     FLeft = false;
     FMedalLevel = 0;
     TGameManager& manager = Manager();
     const TPlayerData& progress = manager.Progress();
     FTargetLevel = std::clamp(progress.Level, 1, map::MapLevelCount);
+    FProfessorGestures = map::ChooseProfessorGestures(static_cast<uint32_t>(FTargetLevel));
     SelectRegion(map::RegionOfLevel(FTargetLevel));
     LoadHistory();
     if (progress.LevelChangeRunning) {
@@ -384,6 +391,7 @@ void TMapScreen::Tick(uint32_t counter, const TGInputState& state) {
     Manager().UpdateMusic();
     const double step = AppData().InterfaceClock->Step;
     FShownFor += step;
+    FProfessorTime += step;
     FRegionFade = std::min(1.0, FRegionFade + step / RegionFadeSeconds);
     if (!RegionTransitionRunning()) {
         FRouteFade = std::min(1.0, FRouteFade + step / RouteFadeSeconds);
@@ -461,7 +469,19 @@ void TMapScreen::DrawOverlays() {
         FYearBar->Draw(Manager().Progress());
     }
     DrawMedalRow();
+    DrawProfessor();
     DrawFlyingMedal();
+}
+
+// The professor leans on the history panel's top edge and talks about the monument.
+void TMapScreen::DrawProfessor() {
+    TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasSeq(ProfessorSequence)) {
+        return;
+    }
+    const TGSprite& frame = resources.GetSeq(ProfessorSequence)
+                                .GetSprite(map::ProfessorFrame(FProfessorGestures, FProfessorTime));
+    frame.DrawAt(Opaque, bmDefault, ProfessorX, HistoryPanelTop - frame.Height() + ProfessorSinks);
 }
 
 // The marks of the way travelled: from each completed monument to the next one.

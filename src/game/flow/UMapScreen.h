@@ -93,6 +93,7 @@ private:
     void DrawMapTip(int level);
     void DrawMedalRow();
     void DrawFlyingMedal();
+    void DrawProfessor();
     void DrawSequence(const std::string& sequence, double x, double y, double scale, uint32_t color) const;
 
     int FTargetLevel = 1;
@@ -103,6 +104,8 @@ private:
     map::TMedalGrowth FMedalGrowth;
     // The medal under the pointer, 0 for none.
     int FMedalHeld = 0;
+    std::vector<int> FProfessorGestures;
+    double FProfessorTime = 0.0;
     int FMedalLevel = 0;
     double FMedalTime = 0.0;
     double FTransferTime = TransferSeconds;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -506,6 +507,40 @@ TEST(MapRules, TheWonMedalUnderThePointerGrowsAndShrinksBack) {
     EXPECT_EQ(growth.Growth(5), 1.0);
     growth.Step(step, 0);
     EXPECT_LT(growth.Growth(5), 1.0) << "a popped medal shrinks back by itself";
+}
+
+// The professor plays each gesture forward and back, gesture after gesture, and loops.
+TEST(MapRules, TheProfessorPlaysEachGestureForwardAndBack) {
+    const std::vector<int> gestures = {2, 0, 1};
+    struct TAt {
+        double Seconds;
+        int Frame;
+    };
+    for (const TAt& c : std::vector<TAt>{{0.0, 8},
+                                         {0.35, 11},
+                                         {0.45, 11},
+                                         {0.55, 10},
+                                         {0.75, 8},
+                                         {0.85, 0},
+                                         {1.25, 3},
+                                         {1.65, 4},
+                                         {2.35, 4},
+                                         {2.45, 8},
+                                         {-1.0, 8}}) {
+        EXPECT_EQ(map::ProfessorFrame(gestures, c.Seconds), c.Frame) << c.Seconds << " s";
+    }
+    EXPECT_EQ(map::ProfessorFrame({}, 1.0), 0);
+    const std::vector<int> loop = map::ChooseProfessorGestures(4);
+    EXPECT_EQ(loop.size(), static_cast<size_t>(map::ProfessorLoopLength));
+    EXPECT_EQ(loop, map::ChooseProfessorGestures(4)) << "the same seed, the same loop";
+    for (int gesture : loop) {
+        EXPECT_GE(gesture, 0);
+        EXPECT_LT(gesture, map::ProfessorGestureCount);
+    }
+    EXPECT_GT(std::set<int>(loop.begin(), loop.end()).size(), 1u) << "he does not repeat one gesture";
+    const uint32_t before = RandSeed;
+    map::ChooseProfessorGestures(5);
+    EXPECT_EQ(RandSeed, before) << "the game's random numbers are left alone";
 }
 
 // The time line stacks the levels of one pass upward, skips levels without time and never grows
