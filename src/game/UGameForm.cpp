@@ -73,19 +73,26 @@ void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen) {
     FSystemLanguageId = info.SystemLanguageId;
     FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen);
     FGameData->ResManager->SetResourceSet("LoadingScreen");
-    StartSoundLoading();
     FormCreateEngine(ApplicationTitle);
 }
 
-// The sounds load on their own thread while the game starts; the engine stays quiet until that
-// thread has ended. The volumes are the player's options from the save file.
+// The engine stays quiet until the loading thread has ended. The volumes are the player's
+// options from the save file.
 void TGameForm::StartSoundLoading() {
+    if (FMusicLoading) {
+        return;
+    }
     const TPlayerOptions& options = FGameData->Players->Options;
     PGBassEngine engine = FGameData->SoundEngine;
     engine->SetSoundVolume(options.SoundVolume);
     engine->SetMusicVolume(options.MusicVolume);
     engine->SetMuted(options.MuteSounds);
     FMusicLoading = std::make_unique<TMusicLoading>([engine] { engine->LoadSounds(nullptr); });
+}
+
+void TGameForm::WaitForSounds() {
+    StartSoundLoading();
+    FMusicLoading->Wait();
 }
 
 void TGameForm::CheckSoundLoading() {
@@ -144,6 +151,9 @@ void TGameForm::OpenFirstScreen() {
     } else {
         manager.ShowSplashScreen();
     }
+    if (manager.ScreenState != TScreenState::Splash) {
+        StartSoundLoading();
+    }
     // The first screen is there from the first frame on.
     manager.SwitchPendingScreen();
 }
@@ -165,6 +175,10 @@ void TGameForm::MakePlayerNamedOnCommandLine() {
 void TGameForm::OpenScene(const std::string& name) {
     FAutoPlayer.reset();
     FScene.reset();
+    // A scene has no loading screen; the blank one stands in only until the first screen.
+    if (name != BlankSceneName) {
+        StartSoundLoading();
+    }
     TSceneContext context{*FGameData, [this] { return SoundsLoaded(); },
                           [this](const std::string& screen) { return OpenNamedScreen(screen); }};
     FScene = CreateRegisteredScene(name, context);

@@ -55,8 +55,11 @@ public:
     // True once the sound-loading thread has ended; until then the engine is quiet.
     bool SoundsLoaded() const override { return FMusicLoading && FMusicLoading->Ended(); }
     int SystemLanguageId() const override { return FSystemLanguageId; }
-    // Waits for the sound-loading thread.
-    void WaitForSounds() { FMusicLoading->Wait(); }
+    // The sounds load on their own thread, started once: by the loading screen as it opens, or
+    // by a start that passes no loading screen (a scene, a start straight into play).
+    void StartSoundLoading() override;
+    // Starts the sound-loading thread if need be and waits for it.
+    void WaitForSounds();
 
     bool InfoOverlayOn() const { return FInfoOverlay; }
     // The lines of the information overlay: the version for everybody, the performance and
@@ -82,7 +85,6 @@ private:
     void SetClockSpeed(double speed);
     void SampleVideoMemory();
     void DrawInfoOverlay();
-    void StartSoundLoading();
     void CheckSoundLoading();
 
     // A save without a player gets the one named by --player, saved at once; without that name

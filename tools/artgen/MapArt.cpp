@@ -1,8 +1,9 @@
 // The campaign map's pictures: the three regions of the Quill Coast as painted landscapes seen
 // from above (sea, shore, hills, marsh and cliffs, with a faint grid of meridians), the places
-// where the monuments stand (completed, current and locked), the ink mark of the route travelled
-// and the sandstone frame around the map and the history panel. The monuments' own places on the
-// regions are those of the map screen's table, so each landscape leaves room and ground for them.
+// where the monuments stand (completed, current and locked), the ink mark of the route travelled,
+// the marks earlier passes leave on the time line and the sandstone frame around the map and the
+// history panel. The monuments' own places on the regions are those of the map screen's table,
+// so each landscape leaves room and ground for them.
 
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
@@ -402,6 +403,253 @@ void TimeLine(TArtContext& context) {
     SavePng(context, Folder + "TimeLineIndicator.png", surface);
 }
 
+// The mark an earlier pass leaves on the time line: an ink line across the bar with one brass
+// dot per pass before it, on the bar's left where the pointer of this pass also stands.
+void PassMarks(TArtContext& context) {
+    for (int pass = 1; pass <= 2; ++pass) {
+        cairo_surface_t* surface = NewSurface(30, 12);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 2, 6);
+        cairo_line_to(cr, 29, 6);
+        SetColor(cr, palette::Ink);
+        cairo_stroke(cr);
+        for (int dot = 0; dot < pass; ++dot) {
+            cairo_arc(cr, 5 + dot * 8, 6, 3.5, 0, 2 * Pi);
+            SetColor(cr, palette::BrassLight);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 1);
+            SetColor(cr, palette::Ink);
+            cairo_stroke(cr);
+        }
+        cairo_destroy(cr);
+        SavePng(context, Folder + "PassMark" + std::to_string(pass) + ".png", surface);
+    }
+}
+
+// The professor who presents the map: an old cartographer seen from the chest up, in a
+// night-indigo coat with a sea-glass bow, white side hair, round spectacles and a moustache. The
+// strip holds his three gestures of four frames each, from rest to the gesture's height: talking
+// (the mouth opens, the brows rise), pointing (the right arm lifts a brass pointer towards the
+// map on his left) and smiling (the mouth curves and the eyes close to arcs).
+constexpr int ProfessorWidth = 130;
+// The room on the picture's left that the raised pointer reaches into.
+constexpr double ProfessorReach = 30;
+constexpr int ProfessorHeight = 120;
+constexpr int ProfessorGestures = 3;
+constexpr int ProfessorGestureFrames = 4;
+const TColor Skin = Rgb(0xE8, 0xC0, 0x9A);
+const TColor Coat = Rgb(0x2E, 0x35, 0x5C);
+const TColor Hair = Rgb(0xF1, 0xEE, 0xE6);
+
+enum TGesture { gsTalk = 0, gsPoint = 1, gsSmile = 2 };
+
+void ProfessorBody(cairo_t* cr, double ox) {
+    // Shoulders and coat, cut by the bottom edge of the picture.
+    cairo_move_to(cr, ox + 8, ProfessorHeight);
+    cairo_curve_to(cr, ox + 10, 86, ox + 26, 76, ox + 50, 76);
+    cairo_curve_to(cr, ox + 74, 76, ox + 90, 86, ox + 92, ProfessorHeight);
+    cairo_close_path(cr);
+    cairo_pattern_t* coat = cairo_pattern_create_linear(ox + 8, 76, ox + 92, ProfessorHeight);
+    AddStop(coat, 0.0, Mix(Coat, White, 0.25));
+    AddStop(coat, 1.0, Mix(Coat, palette::Ink, 0.3));
+    cairo_set_source(cr, coat);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(coat);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+    // Shirt front and lapels.
+    cairo_move_to(cr, ox + 40, 78);
+    cairo_line_to(cr, ox + 50, ProfessorHeight);
+    cairo_line_to(cr, ox + 60, 78);
+    cairo_close_path(cr);
+    SetColor(cr, palette::Parchment);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::Ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // The bow.
+    cairo_move_to(cr, ox + 50, 84);
+    cairo_line_to(cr, ox + 41, 79);
+    cairo_line_to(cr, ox + 41, 89);
+    cairo_close_path(cr);
+    cairo_move_to(cr, ox + 50, 84);
+    cairo_line_to(cr, ox + 59, 79);
+    cairo_line_to(cr, ox + 59, 89);
+    cairo_close_path(cr);
+    SetColor(cr, palette::SeaGlass);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::Ink);
+    cairo_stroke(cr);
+}
+
+void ProfessorHead(cairo_t* cr, double ox, TGesture gesture, double t) {
+    const double cx = ox + 50, cy = 48;
+    // Neck, face and ears.
+    cairo_rectangle(cr, cx - 8, cy + 16, 16, 14);
+    SetColor(cr, Mix(Skin, palette::Ink, 0.15));
+    cairo_fill(cr);
+    for (double side : {-1.0, 1.0}) {
+        cairo_arc(cr, cx + side * 21, cy + 2, 5, 0, 2 * Pi);
+        SetColor(cr, Skin);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::Ink);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 20, 24);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+    cairo_restore(cr);
+    cairo_pattern_t* face = cairo_pattern_create_radial(cx - 6, cy - 8, 2, cx, cy, 24);
+    AddStop(face, 0.0, Mix(Skin, White, 0.3));
+    AddStop(face, 1.0, Skin);
+    cairo_set_source(cr, face);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(face);
+    SetColor(cr, palette::Ink);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // White hair at the sides and a wisp on top of a bald crown.
+    for (double side : {-1.0, 1.0}) {
+        cairo_arc(cr, cx + side * 19, cy - 10, 7, 0, 2 * Pi);
+        cairo_arc(cr, cx + side * 22, cy - 2, 6, 0, 2 * Pi);
+        SetColor(cr, Hair);
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, cx - 4, cy - 23);
+    cairo_curve_to(cr, cx - 2, cy - 30, cx + 6, cy - 30, cx + 8, cy - 25);
+    SetColor(cr, Hair);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // Brows: raised while he talks.
+    const double brow = gesture == gsTalk ? 3.0 * t : 0.0;
+    for (double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, cx + side * 4, cy - 10 - brow);
+        cairo_line_to(cr, cx + side * 14, cy - 12 - brow);
+        SetColor(cr, Mix(Hair, palette::Ink, 0.35));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    // Eyes behind round spectacles: closed to happy arcs at the height of a smile.
+    for (double side : {-1.0, 1.0}) {
+        const double ex = cx + side * 9, ey = cy - 3;
+        if (gesture == gsSmile && t > 0.5) {
+            cairo_arc(cr, ex, ey + 1, 3, Pi, 2 * Pi);
+            SetColor(cr, palette::Ink);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        } else {
+            cairo_arc(cr, ex, ey, 2, 0, 2 * Pi);
+            SetColor(cr, palette::Ink);
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, ex, ey, 6.5, 0, 2 * Pi);
+        SetColor(cr, White, 0.25);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::BrassDark);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, cx - 2.5, cy - 3);
+    cairo_line_to(cr, cx + 2.5, cy - 3);
+    SetColor(cr, palette::BrassDark);
+    cairo_stroke(cr);
+    // Nose and moustache.
+    cairo_arc(cr, cx, cy + 5, 3.5, 0, 2 * Pi);
+    SetColor(cr, Mix(Skin, palette::Coral, 0.35));
+    cairo_fill(cr);
+    for (double side : {-1.0, 1.0}) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + side * 6, cy + 10);
+        cairo_scale(cr, 7, 3);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+        cairo_restore(cr);
+        SetColor(cr, Hair);
+        cairo_fill_preserve(cr);
+        SetColor(cr, Mix(Hair, palette::Ink, 0.4));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+    }
+    // The mouth under the moustache.
+    const double my = cy + 16;
+    if (gesture == gsTalk) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, my);
+        cairo_scale(cr, 5, 0.8 + 4.2 * t);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+        cairo_restore(cr);
+        SetColor(cr, Mix(palette::Coral, palette::Ink, 0.5));
+        cairo_fill(cr);
+    } else {
+        const double curve = gesture == gsSmile ? 6.0 * t : 1.0;
+        cairo_move_to(cr, cx - 6 - curve * 0.5, my - curve * 0.3);
+        cairo_curve_to(cr, cx - 3, my + curve, cx + 3, my + curve, cx + 6 + curve * 0.5, my - curve * 0.3);
+        SetColor(cr, palette::Ink);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+// His right arm (on the picture's left) lifting the pointer from his chest towards the map.
+void ProfessorArm(cairo_t* cr, double ox, TGesture gesture, double t) {
+    const double lift = gesture == gsPoint ? t : 0.0;
+    const double shoulderX = ox + 22, shoulderY = 88;
+    // From the hand resting on his chest (down and inwards) to the arm raised up and out.
+    const double angle = Pi * (-0.3 + 1.1 * lift);
+    const double handX = shoulderX + std::cos(angle) * 26, handY = shoulderY + 10 - std::sin(angle) * 26;
+    cairo_move_to(cr, shoulderX, shoulderY);
+    cairo_line_to(cr, handX, handY);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColor(cr, palette::Ink);
+    cairo_set_line_width(cr, 12);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Mix(Coat, White, 0.15));
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+    if (lift > 0.0) {
+        const double tipX = handX + std::cos(angle + 0.1) * 30 * lift;
+        const double tipY = handY - std::sin(angle + 0.1) * 30 * lift;
+        cairo_move_to(cr, handX, handY);
+        cairo_line_to(cr, tipX, tipY);
+        SetColor(cr, palette::BrassDark);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_arc(cr, handX, handY, 5, 0, 2 * Pi);
+    SetColor(cr, Skin);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::Ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void Professor(TArtContext& context) {
+    const int frames = ProfessorGestures * ProfessorGestureFrames;
+    cairo_surface_t* surface = NewSurface(ProfessorWidth * frames, ProfessorHeight);
+    cairo_t* cr = cairo_create(surface);
+    for (int gesture = 0; gesture < ProfessorGestures; ++gesture) {
+        for (int frame = 0; frame < ProfessorGestureFrames; ++frame) {
+            const double left = (gesture * ProfessorGestureFrames + frame) * ProfessorWidth;
+            const double ox = left + ProfessorReach;
+            const double t = frame / static_cast<double>(ProfessorGestureFrames - 1);
+            // Nothing of one frame may spill into its neighbour.
+            cairo_save(cr);
+            cairo_rectangle(cr, left, 0, ProfessorWidth, ProfessorHeight);
+            cairo_clip(cr);
+            ProfessorBody(cr, ox);
+            ProfessorHead(cr, ox, static_cast<TGesture>(gesture), t);
+            ProfessorArm(cr, ox, static_cast<TGesture>(gesture), t);
+            cairo_restore(cr);
+        }
+    }
+    cairo_destroy(cr);
+    SavePng(context, Folder + "Professor." + std::to_string(frames) + ".png", surface);
+}
+
 } // namespace mapart
 
 void DrawMapArt(TArtContext& context) {
@@ -414,7 +662,9 @@ void DrawMapArt(TArtContext& context) {
     Place(context, "PlaceLocked", Rgb(0x8A, 0x8A, 0x88), Rgb(0x55, 0x55, 0x55), false, true);
     RouteMark(context);
     TimeLine(context);
+    PassMarks(context);
     Frame(context);
+    Professor(context);
 }
 
 } // namespace artgen

@@ -43,6 +43,9 @@ constexpr uint32_t OpaqueWhite = 0xFFFFFFFFu;
 constexpr uint32_t Black = 0x00000000u;
 constexpr double ScreenWidth = 800;
 constexpr double ScreenHeight = 600;
+// How far past the rim a filling drop spreads before it settles.
+constexpr double WellOvershoot = 0.12;
+constexpr double Pi = 3.14159265358979323846;
 
 struct TLogoPlace {
     const char* Name;
@@ -94,6 +97,15 @@ int TLoadingProgress::FilledIndicators() const {
     const double share = FLoadingTime > 0 ? std::min((FElapsed + IndicatorLead) / FLoadingTime, 1.0) : 1.0;
     // Rounded to the nearest, ties to the even neighbour.
     return static_cast<int>(std::lrint(share * Indicators));
+}
+
+double TLoadingProgress::WellLevel(int index) const {
+    if (FLoadingTime <= 0) {
+        return 1.0;
+    }
+    // A well counts as filled from the moment the loading share passes its middle.
+    const double start = (index + 0.5) * FLoadingTime / Indicators;
+    return std::clamp((FElapsed + IndicatorLead - start) / WellFillSeconds, 0.0, 1.0);
 }
 
 bool TLoadingProgress::Ready() const {
@@ -176,11 +188,11 @@ void TSplashScreen::GoOn() {
 
 // ---- loading screen ----
 
-TLoadingScreen::TLoadingScreen(TGAppData& data, const IFrontScreensHost& host)
-    : TGWidScreen(data), FHost(host) {}
+TLoadingScreen::TLoadingScreen(TGAppData& data, IFrontScreensHost& host) : TGWidScreen(data), FHost(host) {}
 
 void TLoadingScreen::AfterLoad() {
     TGWidScreen::AfterLoad();
+    FHost.StartSoundLoading();
     // The game starts on the loading screen's set, small on purpose: the screen's own pictures
     // and the logos come with the screen, so a start straight into play never loads them.
     TGResManager& resources = *AppData().ResManager;
@@ -225,8 +237,16 @@ void TLoadingScreen::DrawSelf() {
 void TLoadingScreen::ShowIndicators() {
     const int filled = FProgress->FilledIndicators();
     for (int i = 1; i <= TLoadingProgress::Indicators; ++i) {
-        TGWidget& indicator = NamedChild(*this, IndicatorPrefix + std::to_string(i));
-        indicator.X = IndicatorFirstX + IndicatorStep * (i - 1);
+        TGWidImage& indicator = NamedImage(*this, IndicatorPrefix + std::to_string(i));
+        // The drop spreads from the well's middle to its rim, a little past it and back.
+        const double level = FProgress->WellLevel(i - 1);
+        const double scale = std::max(0.05, level + WellOvershoot * std::sin(level * Pi));
+        const double inset = (1.0 - scale) * IndicatorSize / 2.0;
+        indicator.ScaleX = scale;
+        indicator.ScaleY = scale;
+        indicator.Alpha = std::min(1.0, 0.3 + level);
+        indicator.X = IndicatorFirstX + IndicatorStep * (i - 1) + inset;
+        indicator.Y = IndicatorY + inset;
         indicator.SetVisible(i - 1 < filled);
     }
 }
@@ -276,7 +296,7 @@ void TLoadingScreen::KeyDown(int key, const TGInputState& state) {
     FProgress->Continue();
 }
 
-void RegisterFrontScreens(const IFrontScreensHost& host) {
+void RegisterFrontScreens(IFrontScreensHost& host) {
     for (const char* name : {FirstSplashName, "SplashScreen2"}) {
         const std::string className = name;
         RegisterWidgetClass(className, [className](TGAppData& data) {

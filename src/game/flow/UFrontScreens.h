@@ -18,6 +18,9 @@ public:
     virtual ~IFrontScreensHost() = default;
     // True once the sound-loading thread has ended, whether or not every sound loaded.
     virtual bool SoundsLoaded() const = 0;
+    // Starts the sound-loading thread unless it runs already: the loading screen starts it as
+    // it opens, so the sounds load while its wells fill.
+    virtual void StartSoundLoading() = 0;
     // The operating system's language, which chooses the logos when no language is forced.
     virtual int SystemLanguageId() const = 0;
 };
@@ -28,6 +31,7 @@ class TLoadingProgress {
 public:
     static constexpr int Indicators = 7;
     static constexpr double FadeSeconds = 0.5;
+    static constexpr double WellFillSeconds = 0.4;
 
     explicit TLoadingProgress(double loadingTime);
 
@@ -36,6 +40,9 @@ public:
     // The indicators filled so far, from the left: they fill over the loading time, whatever the
     // real progress of the sounds.
     int FilledIndicators() const;
+    // How far the ink of well `index` (from 0) has spread, from 0 when it starts to fill to 1
+    // once it is full, WellFillSeconds later.
+    double WellLevel(int index) const;
     // Both the loading time has passed and the sounds are loaded: the player may continue.
     bool Ready() const;
     // A click or a key: starts the fade when the screen is ready; earlier ones do nothing.
@@ -99,10 +106,12 @@ public:
     static constexpr const char* ClassName = "LoadingScreen";
     static constexpr int IndicatorFirstX = 30;
     static constexpr int IndicatorStep = 70;
+    static constexpr int IndicatorY = 400;
+    static constexpr int IndicatorSize = 60;
     // The language whose logos every other language falls back to.
     static constexpr int FallbackLanguageId = 1033;
 
-    TLoadingScreen(TGAppData& data, const IFrontScreensHost& host);
+    TLoadingScreen(TGAppData& data, IFrontScreensHost& host);
 
     std::string GetClassName() const override { return ClassName; }
     void AfterLoad() override;
@@ -125,13 +134,13 @@ private:
     void DrawTextAndFade();
     void Leave();
 
-    const IFrontScreensHost& FHost;
+    IFrontScreensHost& FHost;
     std::unique_ptr<TLoadingProgress> FProgress;
     std::string FLogoLanguage;
     bool FLeft = false;
 };
 
 // Registers the three screens' classes; `host` outlives every screen made.
-void RegisterFrontScreens(const IFrontScreensHost& host);
+void RegisterFrontScreens(IFrontScreensHost& host);
 
 } // namespace qm

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <random>
 
 namespace qm {
 namespace map {
@@ -34,6 +36,63 @@ std::string MapToStr(int region) {
         throw EGError("TMapScreen.MapToStr", Format("no region %d", region));
     }
     return RegionNames[static_cast<size_t>(region)];
+}
+
+int MedalAt(double x, double y, int completed) {
+    for (int level = 1; level <= std::min(completed, MapLevelCount); ++level) {
+        const TMapPoint centre = MedalRow[static_cast<size_t>(level - 1)];
+        if (std::abs(x - centre.X) < MedalReach && std::abs(y - centre.Y) < MedalReach) {
+            return level;
+        }
+    }
+    return 0;
+}
+
+void TMedalGrowth::Step(double seconds, int held) {
+    const double change = seconds / GrowSeconds;
+    for (int level = 1; level <= MapLevelCount; ++level) {
+        double& growth = FGrowth[static_cast<size_t>(level - 1)];
+        growth = std::clamp(growth + (level == held ? change : -change), 0.0, 1.0);
+    }
+}
+
+void TMedalGrowth::Pop(int level) {
+    if (level >= 1 && level <= MapLevelCount) {
+        FGrowth[static_cast<size_t>(level - 1)] = 1.0;
+    }
+}
+
+double TMedalGrowth::Growth(int level) const {
+    return level >= 1 && level <= MapLevelCount ? FGrowth[static_cast<size_t>(level - 1)] : 0.0;
+}
+
+double TMedalGrowth::Scale(int level) const {
+    const double t = Growth(level);
+    return 1.0 + (FullScale - 1.0) * t * t * (3.0 - 2.0 * t);
+}
+
+std::vector<int> ChooseProfessorGestures(uint32_t seed) {
+    std::minstd_rand generator(seed + 1);
+    std::uniform_int_distribution<int> pick(0, ProfessorGestureCount - 1);
+    std::vector<int> gestures;
+    for (int i = 0; i < ProfessorLoopLength; ++i) {
+        gestures.push_back(pick(generator));
+    }
+    return gestures;
+}
+
+int ProfessorFrame(const std::vector<int>& gestures, double seconds) {
+    if (gestures.empty()) {
+        return 0;
+    }
+    // Each gesture takes its frames forward and then backward.
+    const int perGesture = 2 * ProfessorGestureFrames;
+    const long total = static_cast<long>(gestures.size()) * perGesture;
+    const long tick = static_cast<long>(std::floor(std::max(0.0, seconds) * ProfessorFps)) % total;
+    const int gesture = gestures[static_cast<size_t>(tick / perGesture)];
+    const int step = static_cast<int>(tick % perGesture);
+    const int frame = step < ProfessorGestureFrames ? step : perGesture - 1 - step;
+    return gesture * ProfessorGestureFrames + frame;
 }
 
 int HistoryScrollRange(int lineCount, int visibleHeight, int lineHeight) {

@@ -11,6 +11,7 @@
 #include "UGStrings.h"
 #include "UGTimer.h"
 #include "UGWidLabel.h"
+#include "UGWidScrollBar.h"
 #include "UGameData.h"
 #include "UGameManager.h"
 #include "UMapRules.h"
@@ -25,32 +26,36 @@ namespace qm {
 
 namespace {
 
-struct TPoint {
-    double X, Y;
-};
+using TPoint = map::TMapPoint;
 
 // Where each monument stands on the screen, and its medal's centre in the row (levels 1..8).
 constexpr std::array<TPoint, map::MapLevelCount> MonumentPlaces = {
     {{193, 209}, {409, 489}, {415, 221}, {95, 241}, {424, 420}, {275, 347}, {180, 320}, {417, 238}}};
-constexpr std::array<TPoint, map::MapLevelCount> MedalRow = {
-    {{74, 102}, {127, 102}, {179, 102}, {231, 102}, {282, 102}, {335, 102}, {387, 102}, {439, 102}}};
 constexpr TPoint MedalStart = {400, 300};
 constexpr double MedalRowScale = 0.255;
 // The medal's disc hangs this far below the middle of its picture (its ribbon is above it).
 constexpr double MedalDiscBelowCentre = 10.0;
 constexpr double RouteFadeSeconds = 0.8;
+// What the developer's Ctrl and a level's digit add to that level's time.
+constexpr double DeveloperLevelSeconds = 60.0;
 constexpr double DefaultPixelsPerYear = 0.05;
 // A press within this long after the map opened is the end of the click that opened it.
 constexpr double PressGuardSeconds = 0.6;
 constexpr int HistoryX = 530;
 constexpr int HistoryY = 186;
-constexpr int HistoryWidth = 246;
+// Narrower than the panel by the scroll bar.
+constexpr int HistoryWidth = 222;
 constexpr int HistoryHeight = 340;
 constexpr int HistoryLineHeight = 20;
 constexpr const char* HistoryFont = "FntTxtWhite";
 constexpr uint32_t HistoryColor = 0xFF3A2A1A;
 constexpr uint32_t Opaque = 0xFFFFFFFFu;
 constexpr const char* TipFont = "FntTxtWhite";
+constexpr const char* ProfessorSequence = "ui/mapscreen/maps/Professor";
+constexpr double ProfessorX = 600;
+constexpr double HistoryPanelTop = 131;
+// How far his coat reaches down behind the panel's border.
+constexpr double ProfessorSinks = 6;
 constexpr double TipPadding = 8;
 constexpr double TipHeight = 24;
 constexpr double TipAbovePlace = 52;
@@ -136,6 +141,15 @@ TGWidget& TMapScreen::Named(const std::string& name) const {
                   Format("Widget \"%s\" not found in \"%s\"", name.c_str(), Name.c_str()));
 }
 
+TGWidScrollBar& TMapScreen::HistoryBar() const {
+    auto* bar = dynamic_cast<TGWidScrollBar*>(&Named("MapScrollBar"));
+    if (!bar) {
+        throw EGError("TMapScreen.HistoryBar",
+                      Format("\"MapScrollBar\" of \"%s\" is no scroll bar", Name.c_str()));
+    }
+    return *bar;
+}
+
 void TMapScreen::AfterLoad() {
     TGWidScreen::AfterLoad();
     if (!GameManagerExists()) {
@@ -152,6 +166,7 @@ void TMapScreen::AfterLoad() {
         }
         auto area = std::make_unique<TMarvaneArea>(AppData(), level);
         area->OnClick = [this, level](TGWidget&) { ReplayPick(level); };
+        area->OnDblClick = [this, level](TGWidget&) { PlaceDoubleClicked(level); };
         FAreas.push_back(area.get());
         Named("MapWidget").AddWidget(std::move(area));
     }
@@ -168,9 +183,14 @@ void TMapScreen::AfterLoad() {
     Named("MenuBtn").OnClick = [this](TGWidget&) { MenuClick(); };
     for (int region = 0; region < map::RegionCount; ++region) {
         Named("Region" + map::MapToStr(region) + "Btn").OnClick = [this, region](TGWidget&) {
-            SelectRegion(region);
+            if (!RegionTransitionRunning()) {
+                SelectRegion(region);
+            }
         };
     }
+    HistoryBar().OnChange = [this](TGWidget&) {
+        FHistoryScroll = static_cast<int>(std::lround(HistoryBar().Value()));
+    };
     ScreenOpened();
 }
 
@@ -180,12 +200,15 @@ void TMapScreen::ScreenOpened() {
         return;
     }
     FShownFor = 0.0;
+    FRegionFade = 1.0;
+    FProfessorTime = 0.0;
     FTransferTime = TransferSeconds;
     FLeft = false;
     FMedalLevel = 0;
     TGameManager& manager = Manager();
     const TPlayerData& progress = manager.Progress();
     FTargetLevel = std::clamp(progress.Level, 1, map::MapLevelCount);
+    FProfessorGestures = map::ChooseProfessorGestures(static_cast<uint32_t>(FTargetLevel));
     SelectRegion(map::RegionOfLevel(FTargetLevel));
     LoadHistory();
     if (progress.LevelChangeRunning) {
@@ -225,6 +248,12 @@ void TMapScreen::SelectRegion(int region) {
     if (region == FRegion && FRouteFade > 0.0) {
         return;
     }
+    // The region the screen opens on shows at once; a change of region fades one picture into
+    // the other.
+    if (region != FRegion && FShownFor > 0.0) {
+        FRegionFrom = FRegion;
+        FRegionFade = 0.0;
+    }
     FRegion = region;
     FRouteFade = 0.0;
     // The unexplored territory of the west is the secret maps' to draw; until their screen
@@ -245,6 +274,24 @@ void TMapScreen::LoadHistory() {
             caption->SetCaption(GDictionary ? GDictionary->GetText(Format("@ULevels%d", FTargetLevel)) : "");
         }
     }
+    HistoryLoaded();
+}
+
+// The scroll bar spans the lines the panel cannot show at once, and is hidden when all fit.
+void TMapScreen::HistoryLoaded() {
+    TGWidScrollBar& bar = HistoryBar();
+    const int range =
+        map::HistoryScrollRange(static_cast<int>(FHistoryLines.size()), HistoryHeight, HistoryLineHeight);
+    bar.SetRange(0, std::max(range, 1));
+    bar.SetValue(FHistoryScroll, false);
+    bar.SetVisible(range > 0);
+}
+
+void TMapScreen::ScrollHistory(int lines) {
+    const int range =
+        map::HistoryScrollRange(static_cast<int>(FHistoryLines.size()), HistoryHeight, HistoryLineHeight);
+    FHistoryScroll = std::clamp(FHistoryScroll + lines, 0, range);
+    HistoryBar().SetValue(FHistoryScroll, false);
 }
 
 // The last monument shows on the map only once every secret map is complete.
@@ -266,6 +313,24 @@ void TMapScreen::ReplayPick(int level) {
         FTargetLevel = level;
         LoadHistory();
         manager.SaveGame();
+    }
+}
+
+// A double click on the monument the map shows as the player's plays it; in a replay any
+// completed monument is picked and played at once.
+void TMapScreen::PlaceDoubleClicked(int level) {
+    if (FShownFor < PressGuardSeconds || !LevelOnMap(level)) {
+        return;
+    }
+    TPlayer& player = Manager().Player();
+    if (player.ReplayMode) {
+        if (level >= player.Main.Level && player.Main.Pass == 0) {
+            return;
+        }
+        ReplayPick(level);
+    }
+    if (level == FTargetLevel) {
+        PlayClick();
     }
 }
 
@@ -296,9 +361,25 @@ void TMapScreen::KeyDown(int key, const TGInputState& state) {
     } else if (key == VK_ESCAPE) {
         MenuClick();
     } else if (key == VK_DOWN || key == VK_UP) {
-        const int range =
-            map::HistoryScrollRange(static_cast<int>(FHistoryLines.size()), HistoryHeight, HistoryLineHeight);
-        FHistoryScroll = std::clamp(FHistoryScroll + (key == VK_DOWN ? 1 : -1), 0, range);
+        ScrollHistory(key == VK_DOWN ? 1 : -1);
+    } else if (GameManagerExists() && Manager().IsDeveloperUser()) {
+        DeveloperKey(key, state);
+    }
+}
+
+// The developer's keys: Ctrl with 1..8 adds a minute to that level in this pass, P starts the
+// next pass, M grows a medal of the row, E opens every secret map.
+void TMapScreen::DeveloperKey(int key, const TGInputState& state) {
+    TPlayer& player = Manager().Player();
+    TPlayerData& progress = Manager().Progress();
+    if (state.IsKeyDown(VK_CONTROL) && key >= '1' && key < '1' + map::MapLevelCount) {
+        player.AddLevelTime(key - '1' + 1, progress.Pass, DeveloperLevelSeconds);
+    } else if (key == 'P') {
+        progress.Pass = std::min(progress.Pass + 1, PassCount - 1);
+    } else if (key == 'M') {
+        FMedalGrowth.Pop(1 + static_cast<int>(FShownFor * 1000.0) % map::MapLevelCount);
+    } else if (key == 'E') {
+        progress.SecretMapsCompleted = SecretMapCount;
     }
 }
 
@@ -310,7 +391,14 @@ void TMapScreen::Tick(uint32_t counter, const TGInputState& state) {
     Manager().UpdateMusic();
     const double step = AppData().InterfaceClock->Step;
     FShownFor += step;
-    FRouteFade = std::min(1.0, FRouteFade + step / RouteFadeSeconds);
+    FProfessorTime += step;
+    FRegionFade = std::min(1.0, FRegionFade + step / RegionFadeSeconds);
+    if (!RegionTransitionRunning()) {
+        FRouteFade = std::min(1.0, FRouteFade + step / RouteFadeSeconds);
+    }
+    const bool medalsShown = !Manager().Player().ReplayMode;
+    FMedalHeld = medalsShown ? map::MedalAt(state.X, state.Y, FTargetLevel - 1) : 0;
+    FMedalGrowth.Step(step, FMedalHeld);
     FTransferTime = std::min(TransferSeconds, FTransferTime + step);
     if (MedalFlying()) {
         FMedalTime += step;
@@ -347,28 +435,53 @@ void TMapScreen::DrawScenery() {
 }
 
 void TMapScreen::DrawMap() {
+    if (RegionTransitionRunning()) {
+        DrawRegion(FRegionFrom, Opaque);
+        DrawRegion(FRegion, WithAlpha(FRegionFade));
+    } else {
+        DrawRegion(FRegion, Opaque);
+    }
+}
+
+void TMapScreen::DrawRegion(int region, uint32_t color) {
     const TGWidget& widget = Named("MapWidget");
-    DrawSequence(RegionSequence(FRegion), widget.AbsX() + widget.Width() / 2.0,
-                 widget.AbsY() + widget.Height() / 2.0, 1.0, Opaque);
+    DrawSequence(RegionSequence(region), widget.AbsX() + widget.Width() / 2.0,
+                 widget.AbsY() + widget.Height() / 2.0, 1.0, color);
 }
 
 void TMapScreen::DrawOverlays() {
-    DrawRouteMarks();
-    for (int level = 1; level <= map::MapLevelCount; ++level) {
-        if (map::RegionOfLevel(level) == FRegion && LevelOnMap(level)) {
-            DrawMonumentPlace(level);
+    // The places and the route belong to the region shown; while one region fades into the
+    // next they wait.
+    if (!RegionTransitionRunning()) {
+        DrawRouteMarks();
+        for (int level = 1; level <= map::MapLevelCount; ++level) {
+            if (map::RegionOfLevel(level) == FRegion && LevelOnMap(level)) {
+                DrawMonumentPlace(level);
+            }
         }
-    }
-    for (TMarvaneArea* area : FAreas) {
-        if (area->IsVisible() && area->Hovered() && LevelOnMap(area->Level())) {
-            DrawMapTip(area->Level());
+        for (TMarvaneArea* area : FAreas) {
+            if (area->IsVisible() && area->Hovered() && LevelOnMap(area->Level())) {
+                DrawMapTip(area->Level());
+            }
         }
     }
     if (!Manager().Player().ReplayMode) {
         FYearBar->Draw(Manager().Progress());
     }
     DrawMedalRow();
+    DrawProfessor();
     DrawFlyingMedal();
+}
+
+// The professor leans on the history panel's top edge and talks about the monument.
+void TMapScreen::DrawProfessor() {
+    TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasSeq(ProfessorSequence)) {
+        return;
+    }
+    const TGSprite& frame = resources.GetSeq(ProfessorSequence)
+                                .GetSprite(map::ProfessorFrame(FProfessorGestures, FProfessorTime));
+    frame.DrawAt(Opaque, bmDefault, ProfessorX, HistoryPanelTop - frame.Height() + ProfessorSinks);
 }
 
 // The marks of the way travelled: from each completed monument to the next one.
@@ -427,10 +540,17 @@ void TMapScreen::DrawMedalRow() {
         return;
     }
     const int completed = FMedalLevel > 0 ? FMedalLevel - 1 : FTargetLevel - 1;
+    // A grown medal stands over its neighbours: drawn after them.
+    std::vector<int> order;
     for (int level = 1; level <= completed && level <= map::MapLevelCount; ++level) {
-        const TPoint centre = MedalRow[static_cast<size_t>(level - 1)];
-        DrawSequence(MedalSequence(level), centre.X, centre.Y - MedalDiscBelowCentre * MedalRowScale,
-                     MedalRowScale, Opaque);
+        order.push_back(level);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return FMedalGrowth.Growth(a) < FMedalGrowth.Growth(b); });
+    for (int level : order) {
+        const TPoint centre = map::MedalRow[static_cast<size_t>(level - 1)];
+        const double scale = MedalRowScale * FMedalGrowth.Scale(level);
+        DrawSequence(MedalSequence(level), centre.X, centre.Y - MedalDiscBelowCentre * scale, scale, Opaque);
     }
 }
 
@@ -440,7 +560,7 @@ void TMapScreen::DrawFlyingMedal() {
     }
     const double t = std::clamp(FMedalTime / MedalFlightSeconds, 0.0, 1.0);
     const double eased = t * t * (3.0 - 2.0 * t);
-    const TPoint end = MedalRow[static_cast<size_t>(FMedalLevel - 1)];
+    const TPoint end = map::MedalRow[static_cast<size_t>(FMedalLevel - 1)];
     const double x = MedalStart.X + (end.X - MedalStart.X) * eased;
     const double y = MedalStart.Y + (end.Y - MedalStart.Y) * eased - std::sin(t * 3.14159) * 60.0;
     const double scale = 1.0 + (MedalRowScale - 1.0) * eased;
@@ -455,6 +575,7 @@ void TMapScreen::DrawHistory() {
     TGFont& font = AppData().GetFont(HistoryFont);
     if (FHistoryLines.empty() && !FHistoryText.empty()) {
         FHistoryLines = WrapText(FHistoryText, HistoryWidth, font);
+        HistoryLoaded();
     }
     const int visible = HistoryHeight / HistoryLineHeight;
     for (int i = 0; i < visible; ++i) {

@@ -8,6 +8,7 @@
 
 #include "UGWidScreen.h"
 #include "UGWidget.h"
+#include "UMapRules.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace qm {
 
+class TGWidScrollBar;
 class TGameManager;
 class TYearBar;
 
@@ -44,6 +46,8 @@ public:
     static constexpr double TransferSeconds = 1.5;
     // With the automatic player, play is pressed after this long.
     static constexpr double AutoPressSeconds = 0.5;
+    // One region's picture fades into the next's over this long.
+    static constexpr double RegionFadeSeconds = 0.6;
 
     explicit TMapScreen(TGAppData& data);
     ~TMapScreen() override;
@@ -60,19 +64,28 @@ public:
     int TargetLevel() const { return FTargetLevel; }
     bool MedalFlying() const { return FMedalLevel > 0; }
     bool TransferRunning() const;
+    bool RegionTransitionRunning() const { return FRegionFade < 1.0; }
+    int Region() const { return FRegion; }
+    const map::TMedalGrowth& MedalGrowth() const { return FMedalGrowth; }
 
 private:
     TGameManager& Manager() const;
     TGWidget& Named(const std::string& name) const;
+    TGWidScrollBar& HistoryBar() const;
     void ScreenOpened();
     void MedalArrived();
     void LoadHistory();
     void SelectRegion(int region);
     void ReplayPick(int level);
+    void PlaceDoubleClicked(int level);
+    void DeveloperKey(int key, const TGInputState& state);
+    void HistoryLoaded();
+    void ScrollHistory(int lines);
     bool LevelOnMap(int level) const;
 
     void DrawScenery();
     void DrawMap();
+    void DrawRegion(int region, uint32_t color);
     void DrawOverlays();
     void DrawHistory();
     void DrawMonumentPlace(int level);
@@ -80,10 +93,19 @@ private:
     void DrawMapTip(int level);
     void DrawMedalRow();
     void DrawFlyingMedal();
+    void DrawProfessor();
     void DrawSequence(const std::string& sequence, double x, double y, double scale, uint32_t color) const;
 
     int FTargetLevel = 1;
     int FRegion = 0;
+    // The region fading out while FRegionFade runs from 0 to 1.
+    int FRegionFrom = 0;
+    double FRegionFade = 1.0;
+    map::TMedalGrowth FMedalGrowth;
+    // The medal under the pointer, 0 for none.
+    int FMedalHeld = 0;
+    std::vector<int> FProfessorGestures;
+    double FProfessorTime = 0.0;
     int FMedalLevel = 0;
     double FMedalTime = 0.0;
     double FTransferTime = TransferSeconds;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* FillPrefix = "ui/mapscreen/maps/TimeLineFill";
 constexpr const char* IndicatorSequence = "ui/mapscreen/maps/TimeLineIndicator";
+constexpr const char* PassMarkPrefix = "ui/mapscreen/maps/PassMark";
 constexpr const char* YearsFont = "FntTxtWhite";
 constexpr uint32_t FillColor = 0xE0FFFFFFu;
 constexpr uint32_t YearsColor = 0xFF2B1E14u;
@@ -41,6 +42,15 @@ TYearBarLayout LayOutYearBar(const TPlayerData& record, int pass, double yearsPe
     return layout;
 }
 
+std::vector<double> EarlierPassMarks(const TPlayerData& record, double yearsPerSecond, double pixelsPerYear,
+                                     double maxHeight) {
+    std::vector<double> marks;
+    for (int pass = 0; pass < std::min(record.Pass, PassCount); ++pass) {
+        marks.push_back(LayOutYearBar(record, pass, yearsPerSecond, pixelsPerYear, maxHeight).Height);
+    }
+    return marks;
+}
+
 TYearBar::TYearBar(TGAppData& app, double yearsPerSecond, double pixelsPerYear)
     : FApp(app), FYearsPerSecond(yearsPerSecond), FPixelsPerYear(pixelsPerYear) {}
 
@@ -57,6 +67,15 @@ void TYearBar::Draw(const TPlayerData& record) const {
         const double height = std::min(stretch.To - stretch.From, fill.Height());
         fill.DrawPart({0, 0, fill.Width(), height}, FillColor, FootX, FootY - stretch.From - height,
                       bmDefault);
+    }
+    const std::vector<double> marks = EarlierPassMarks(record, FYearsPerSecond, FPixelsPerYear, MaxHeight);
+    for (size_t pass = 0; pass < marks.size(); ++pass) {
+        const std::string sequence = PassMarkPrefix + std::to_string(pass + 1);
+        if (resources.HasSeq(sequence)) {
+            const TGSprite& mark = resources.GetSeq(sequence).GetSprite(0);
+            // The line crosses the bar from its left, beside where the years are written.
+            mark.DrawAt(0xFFFFFFFFu, bmDefault, FootX - 18, FootY - marks[pass] - mark.Height() / 2.0);
+        }
     }
     const double top = FootY - layout.Height;
     if (resources.HasSeq(IndicatorSequence)) {

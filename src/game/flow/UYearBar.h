@@ -1,7 +1,8 @@
 #pragma once
 
 // The map's time line: the years a pass has taken so far, one coloured stretch per level stacked
-// upward from the bar's foot, with a pointer and the rounded number of years at its top. A
+// upward from the bar's foot, with a pointer and the rounded number of years at its top, and a
+// mark at the height each earlier pass reached. A
 // second of play is "YearsPerSecond" years and a year "PixelsPerYear" pixels of the bar.
 
 #include "UPlayer.h"
@@ -29,6 +30,10 @@ struct TYearBarLayout {
 // The stretches of one pass of a record, cut at `maxHeight`; levels without time have none.
 TYearBarLayout LayOutYearBar(const TPlayerData& record, int pass, double yearsPerSecond, double pixelsPerYear,
                              double maxHeight);
+
+// The heights the passes before the record's own reached, the first pass first.
+std::vector<double> EarlierPassMarks(const TPlayerData& record, double yearsPerSecond, double pixelsPerYear,
+                                     double maxHeight);
 
 class TYearBar {
 public:

@@ -10,6 +10,7 @@ add_library(qm_scenes STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USpecialsScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USublevelScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UMapScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UWorkZoneScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USceneRegistry.cpp
 )

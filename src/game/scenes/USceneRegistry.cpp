@@ -5,6 +5,7 @@
 #include "UConstructionScene.h"
 #include "UGameScreenScene.h"
 #include "UIceScene.h"
+#include "UMapScene.h"
 #include "UParticleScene.h"
 #include "URenderTestScene.h"
 #include "USoundTestScene.h"
@@ -121,6 +122,8 @@ const std::vector<TSceneEntry>& RegisteredScenes() {
          GameScreenScene},
         {TConstructionScene::SceneName, "the construction screen of the level with bricks in stock",
          [](TSceneContext& c) { return Plain<TConstructionScene>(c.Data, c.OpenNamedScreen); }},
+        {TMapScene::SceneName, "the campaign map of a player at level 4 in a second pass",
+         [](TSceneContext& c) { return Plain<TMapScene>(c.Data); }},
         {TWorkZoneScene::SceneName, "the work zone's whole cast at work on a pile of bricks; click a worker",
          [](TSceneContext& c) { return Plain<TWorkZoneScene>(c.Data); }},
     };

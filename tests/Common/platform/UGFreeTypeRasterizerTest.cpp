@@ -1,6 +1,8 @@
 #include "UGFreeTypeRasterizer.h"
 
+#include "TestHelpers.h"
 #include "UGError.h"
+#include "UGFallbackFontFace.h"
 #include "UGFont.h"
 #include "UGGraphicsDevice.h"
 #include "UGNullRenderBackend.h"
@@ -170,6 +172,81 @@ TEST(FreeTypeSysFont, MeasuresAndFillsItsTextureFromTheFace) {
     regular.Texture()->Unlock();
     EXPECT_GT(opaque, 20);
     EXPECT_GT(clear, 20);
+}
+
+// The game's own face and its fallbacks as the default data lists them: the fallback faces are
+// the system's, which scripts/install-deps installs, so every script below must be drawn here.
+TEST(FreeTypeSysFont, NamesInEveryScriptAreDrawnByTheFallbackFaces) {
+    RegisterFontClasses();
+    const std::string fallbacks = test::ReadFile(fs::path(QM_SOURCE_DIR) / "data/config/core/Fonts.xml");
+    pugi::xml_document document;
+    const std::string core = "<Core>" + fallbacks +
+                             R"(<Resource Id="Txt" Type="SysFont" Face="Verdana" Size="12"/>
+                                <Resource Id="TxtBold" Type="SysFont" Face="Verdana" Size="12" Bold="1"/></Core>)";
+    ASSERT_TRUE(document.load_string(core.c_str()));
+    PGXMLNode config = CreateXMLSnapshot(document.document_element(), "core.xml");
+    TGNullRenderBackend backend(2048);
+    TGManualTickSource ticks;
+    TGGraphicsDevice device(backend, nullptr, ticks, nullptr);
+    device.SetMode(800, 600, 1.0);
+    TGFreeTypeRasterizer rasterizer;
+    TGResContextRec context;
+    context.Device = &device;
+    context.Config = config;
+    // The shipped face is the system's DejaVu, under the name the data folder gives it.
+    test::TempDir data;
+    fs::create_directories(data.Path() / "fonts");
+    fs::copy_file(Regular, data.Path() / "fonts/DejaVuSans.ttf");
+    fs::copy_file(Bold, data.Path() / "fonts/DejaVuSans-Bold.ttf");
+    context.DataFolder = data.Path();
+    context.FontRasterizer = &rasterizer;
+    PGXMLCollection resources = config->GetCollection("Resource");
+    TGSysFont regular(context, {"Txt", "SysFont", resources->GetItem(1), nullptr});
+    TGSysFont bold(context, {"TxtBold", "SysFont", resources->GetItem(2), nullptr});
+    ASSERT_FALSE(regular.FallbackRequests().empty()) << "no fallback face installed";
+
+    std::unique_ptr<IGFontFace> dejaVu = rasterizer.OpenFace(regular.FaceRequest());
+    std::vector<TGRasterRequest> chain = regular.FallbackRequests();
+    for (TGRasterRequest& request : chain) {
+        request.PixelHeight = regular.FaceRequest().PixelHeight;
+    }
+    TGFallbackFontFace face(rasterizer, rasterizer.OpenFace(regular.FaceRequest()), chain);
+    const TGGlyphBitmap box = dejaVu->RenderGlyph(0xE000);
+    struct Case {
+        const char* Script;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {"Chinese", "王小明"},
+        {"Japanese", "さくら・ヨシダ"},
+        {"Korean", "김민수"},
+        {"emoji", "Mia 🎉🐼"},
+        {"emoji with a variation selector", "Jo 🍀\uFE0F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script);
+        for (char32_t code : DecodeUtf8(c.Name)) {
+            if (code <= IGFontRasterizer::LastCode || TGFallbackFontFace::IsInvisibleMark(code)) {
+                continue;
+            }
+            SCOPED_TRACE(static_cast<unsigned>(code));
+            EXPECT_FALSE(dejaVu->HasGlyph(code)) << "the character must come from a fallback";
+            EXPECT_TRUE(regular.HasGlyph(code));
+            EXPECT_TRUE(bold.HasGlyph(code));
+            const TGGlyphBitmap glyph = face.RenderGlyph(code);
+            EXPECT_GT(Ink(glyph), 0);
+            EXPECT_NE(glyph.Coverage, box.Coverage) << "drawn, not the missing sign";
+            EXPECT_GT(regular.GlyphRect(code).Width(), 0);
+            EXPECT_GT(bold.GlyphRect(code).Height(), 0);
+        }
+        // Laid out in the font's lines: each character advances the pen by about an em at
+        // most, and the name stays one line high.
+        const size_t count = DecodeUtf8(c.Name).size();
+        const TGTextSize size = regular.MeasureString(c.Name);
+        EXPECT_GT(size.Width, 0.4 * 16 * static_cast<double>(count - 1));
+        EXPECT_LT(size.Width, 1.3 * 16 * static_cast<double>(count));
+        EXPECT_DOUBLE_EQ(size.Height, regular.MeasureString("Mia").Height);
+    }
 }
 
 } // namespace

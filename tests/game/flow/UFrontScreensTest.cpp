@@ -29,6 +29,30 @@ TEST(TLoadingProgress, TheIndicatorsFillOverTheLoadingTime) {
     }
 }
 
+// Each well's ink spreads over a short time from when the well counts as filled; the next well
+// starts later, and a screen without a loading time shows every well full.
+TEST(TLoadingProgress, EachWellFillsOverItsOwnShortTime) {
+    struct TCase {
+        double Elapsed;
+        int Well;
+        double Level;
+    };
+    // 3 s over 7 wells, half a second ahead: well i starts at (i + 0.5) x 3 / 7 - 0.5 s, so
+    // well 0 at -0.286 s, well 1 at 0.143 s, well 2 at 0.571 s and well 3 at 1 s.
+    const std::vector<TCase> cases = {
+        {0.0, 0, 0.714}, {0.2, 0, 1.0},   {0.0, 1, 0.0}, {0.343, 1, 0.5}, {0.55, 1, 1.0},
+        {0.571, 2, 0.0}, {0.771, 2, 0.5}, {1.0, 3, 0.0}, {10.0, 6, 1.0},
+    };
+    for (const TCase& c : cases) {
+        TLoadingProgress progress(3.0);
+        progress.Step(c.Elapsed, false);
+        EXPECT_NEAR(progress.WellLevel(c.Well), c.Level, 0.01)
+            << "well " << c.Well << " at " << c.Elapsed << " s";
+    }
+    TLoadingProgress instant(0.0);
+    EXPECT_EQ(instant.WellLevel(6), 1.0);
+}
+
 // A click or key is taken only once the loading time has passed and the sounds are loaded; then
 // the screen fades for half a second before the game goes on.
 TEST(TLoadingProgress, ContinueWaitsForTheTimeAndTheSoundsThenFades) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -466,6 +467,82 @@ TEST(MapRules, RegionsAndTheHistorysScrollRange) {
     }
 }
 
+// Only a won medal under the pointer grows; it holds at full size while the pointer stays and
+// shrinks back once it leaves.
+TEST(MapRules, TheWonMedalUnderThePointerGrowsAndShrinksBack) {
+    struct TPointer {
+        double X, Y;
+        int Completed, Level;
+    };
+    for (const TPointer& c : std::vector<TPointer>{{74, 102, 3, 1},
+                                                   {179 + 23, 102 - 23, 3, 3},
+                                                   {179 + 24, 102, 3, 0},
+                                                   {231, 102, 3, 0},
+                                                   {231, 102, 4, 4},
+                                                   {439, 110, 8, 8},
+                                                   {74, 102, 0, 0},
+                                                   {300, 300, 8, 0}}) {
+        EXPECT_EQ(map::MedalAt(c.X, c.Y, c.Completed), c.Level) << c.X << "," << c.Y << " of " << c.Completed;
+    }
+    map::TMedalGrowth growth;
+    const double step = map::TMedalGrowth::GrowSeconds / 3;
+    growth.Step(step, 2);
+    EXPECT_NEAR(growth.Growth(2), 1.0 / 3, 1e-9);
+    EXPECT_EQ(growth.Growth(1), 0.0);
+    for (int i = 0; i < 5; ++i) {
+        growth.Step(step, 2);
+    }
+    EXPECT_EQ(growth.Growth(2), 1.0) << "held at full size";
+    EXPECT_DOUBLE_EQ(growth.Scale(2), map::TMedalGrowth::FullScale);
+    EXPECT_EQ(growth.Scale(3), 1.0);
+    growth.Step(step, 3);
+    EXPECT_NEAR(growth.Growth(2), 2.0 / 3, 1e-9) << "another medal under the pointer lets it go";
+    EXPECT_GT(growth.Scale(2), 1.0);
+    EXPECT_LT(growth.Scale(2), map::TMedalGrowth::FullScale);
+    growth.Step(map::TMedalGrowth::GrowSeconds, 0);
+    EXPECT_EQ(growth.Growth(2), 0.0);
+    EXPECT_EQ(growth.Growth(3), 0.0);
+    growth.Pop(5);
+    growth.Pop(9);
+    EXPECT_EQ(growth.Growth(5), 1.0);
+    growth.Step(step, 0);
+    EXPECT_LT(growth.Growth(5), 1.0) << "a popped medal shrinks back by itself";
+}
+
+// The professor plays each gesture forward and back, gesture after gesture, and loops.
+TEST(MapRules, TheProfessorPlaysEachGestureForwardAndBack) {
+    const std::vector<int> gestures = {2, 0, 1};
+    struct TAt {
+        double Seconds;
+        int Frame;
+    };
+    for (const TAt& c : std::vector<TAt>{{0.0, 8},
+                                         {0.35, 11},
+                                         {0.45, 11},
+                                         {0.55, 10},
+                                         {0.75, 8},
+                                         {0.85, 0},
+                                         {1.25, 3},
+                                         {1.65, 4},
+                                         {2.35, 4},
+                                         {2.45, 8},
+                                         {-1.0, 8}}) {
+        EXPECT_EQ(map::ProfessorFrame(gestures, c.Seconds), c.Frame) << c.Seconds << " s";
+    }
+    EXPECT_EQ(map::ProfessorFrame({}, 1.0), 0);
+    const std::vector<int> loop = map::ChooseProfessorGestures(4);
+    EXPECT_EQ(loop.size(), static_cast<size_t>(map::ProfessorLoopLength));
+    EXPECT_EQ(loop, map::ChooseProfessorGestures(4)) << "the same seed, the same loop";
+    for (int gesture : loop) {
+        EXPECT_GE(gesture, 0);
+        EXPECT_LT(gesture, map::ProfessorGestureCount);
+    }
+    EXPECT_GT(std::set<int>(loop.begin(), loop.end()).size(), 1u) << "he does not repeat one gesture";
+    const uint32_t before = RandSeed;
+    map::ChooseProfessorGestures(5);
+    EXPECT_EQ(RandSeed, before) << "the game's random numbers are left alone";
+}
+
 // The time line stacks the levels of one pass upward, skips levels without time and never grows
 // past its height.
 TEST(MapRules, TheYearBarStacksThePassesLevelsUpToItsHeight) {
@@ -499,6 +576,17 @@ TEST(MapRules, TheYearBarStacksThePassesLevelsUpToItsHeight) {
         EXPECT_LE(layout.Height, c.MaxHeight);
     }
     EXPECT_TRUE(LayOutYearBar(TPlayerData{}, PassCount, 1.0, 1.0, 100).Stretches.empty());
+
+    // The earlier passes leave a mark each at the height their years reached.
+    TPlayerData record;
+    record.LevelTimes[0] = {300, 100, 0};
+    record.LevelTimes[1] = {400, 0, 0};
+    record.LevelTimes[2] = {2000, 50, 0};
+    for (const auto& [pass, marks] : std::vector<std::pair<int, std::vector<double>>>{
+             {0, {}}, {1, {100}}, {2, {100, 15}}, {PassCount, {100, 15, 0}}}) {
+        record.Pass = pass;
+        EXPECT_EQ(EarlierPassMarks(record, 1.0, 0.1, 100), marks) << "pass " << pass;
+    }
 }
 
 TEST_F(GameManagerTest, EveryWonSublevelLeadsOnFromTheConstructionScreenAndTheMap) {

@@ -3,6 +3,7 @@
 #include "UDictionary.h"
 #include "UGConvert.h"
 #include "UGError.h"
+#include "UGFallbackFontFace.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
 
@@ -503,6 +504,27 @@ void TGSysFont::ResolveFace() {
                       Format("Font \"%s\": file \"%s\" of face \"%s\" not found", Id().c_str(),
                              FRequest.FaceFile.string().c_str(), FFace.c_str()));
     }
+    ResolveFallbacks();
+}
+
+void TGSysFont::ResolveFallbacks() {
+    // Each fallback names a face of the system, not of the data folder; one that is not
+    // installed costs only the characters it would have drawn, which then show as boxes.
+    FFallbackRequests.clear();
+    if (!Context().Config) {
+        return;
+    }
+    PGXMLCollection fallbacks = Context().Config->GetCollection("FontFallback");
+    for (size_t i = 0; i < fallbacks->Count(); ++i) {
+        PGXMLNode fallback = fallbacks->GetItem(i);
+        const bool styled = FBold && fallback->HasAttribute("BoldFile");
+        std::filesystem::path file =
+            DataPath(Context().DataFolder, fallback->GetString(styled ? "BoldFile" : "File"));
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error)) {
+            FFallbackRequests.push_back({file, 0, FBold && !styled, FItalic});
+        }
+    }
 }
 
 std::optional<TGRect> TGSysFont::TGShelf::Place(int textureSize, int width, int height) {
@@ -595,7 +617,12 @@ void TGSysFont::BuildTexture() {
     while (true) {
         FRequest.PixelHeight =
             std::max(1, static_cast<int>(std::lround(FSize * 96.0 * scale * ratio / 72.0)));
-        FRasterFace = rasterizer.OpenFace(FRequest);
+        std::vector<TGRasterRequest> fallbacks = FFallbackRequests;
+        for (TGRasterRequest& fallback : fallbacks) {
+            fallback.PixelHeight = FRequest.PixelHeight;
+        }
+        FRasterFace = std::make_unique<TGFallbackFontFace>(rasterizer, rasterizer.OpenFace(FRequest),
+                                                           std::move(fallbacks));
         std::vector<TGGlyphBitmap> bitmaps = Render(codes);
         SetLineMetrics(bitmaps);
         // At a large viewport scale the size's texture may be too small; a larger texture keeps

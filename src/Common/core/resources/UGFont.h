@@ -147,6 +147,8 @@ public:
     bool Italic() const { return FItalic; }
     // What the face resolved to: the file and the styles FreeType has to synthesise.
     const TGRasterRequest& FaceRequest() const { return FRequest; }
+    // The faces asked, in order, for a character the font's face lacks.
+    const std::vector<TGRasterRequest>& FallbackRequests() const { return FFallbackRequests; }
     // The texture holding the rendered characters; none while the display is lost.
     const PGTexture& Texture() const { return FTexture; }
     // Where a character's ink lies in the texture, with a clear texel on every side; empty for
@@ -179,6 +181,8 @@ private:
     };
 
     void ResolveFace();
+    // The faces that draw what the font's own face lacks, those found on this system.
+    void ResolveFallbacks();
     void BuildTexture();
     const TGTextureGlyph& Glyph(char32_t c) const;
     // Renders the characters of the text that are not in the texture yet, all in one go.
@@ -198,6 +202,7 @@ private:
     bool FBold = false;
     bool FItalic = false;
     TGRasterRequest FRequest;
+    std::vector<TGRasterRequest> FFallbackRequests;
     std::unique_ptr<IGFontFace> FRasterFace;
     // The cache: rendering a character is a side effect of measuring or drawing it.
     mutable PGTexture FTexture;

@@ -12,6 +12,7 @@ void TGWidLabel::LoadFromXML(const TGXMLWidgetParams& params) {
     const IGXMLNode& node = params.GetNode();
     Spacing = node.GetFloatDef("Spacing", 1.0);
     WordWrap = node.GetBoolDef("WordWrap", false);
+    ShrinkToFit = node.GetBoolDef("ShrinkToFit", false);
     SetCaption(node.GetStringDef("Caption", ""));
     Color = node.GetColorDef("Color", 0xFFFFFFFFu);
     CaptionAngle = node.GetFloatDef("CaptionAngle", 0.0) * std::numbers::pi / 180.0;
@@ -42,7 +43,7 @@ void TGWidLabel::DrawSelf() {
     label->SetCaption(Caption);
     double x, y;
     AbsolutePosition(x, y);
-    label->DrawText(false, CaptionAngle, x, y, FWidth, FHeight);
+    label->DrawText(ShrinkToFit, CaptionAngle, x, y, FWidth, FHeight);
 }
 
 } // namespace qm

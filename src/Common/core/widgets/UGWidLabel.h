@@ -7,7 +7,8 @@
 namespace qm {
 
 // A text drawn with the style's "Label" visual in the widget's own colour, line spacing, word
-// wrap and angle.
+// wrap and angle; with ShrinkToFit a line wider than the label is drawn smaller, as on buttons,
+// for a title whose length depends on the language.
 class TGWidLabel : public TGWidget {
 public:
     using TGWidget::TGWidget;
@@ -23,6 +24,7 @@ public:
     std::string Caption;
     double Spacing = 1.0;
     bool WordWrap = false;
+    bool ShrinkToFit = false;
     uint32_t Color = 0xFFFFFFFFu;
     double CaptionAngle = 0.0; // radians
 };
