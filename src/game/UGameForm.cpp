@@ -28,8 +28,9 @@ constexpr uint32_t AutoPlayerSeed = 1;
 
 } // namespace
 
-TGameForm::TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen) : TGGameForm(window) {
-    FormCreate(info, fullScreen);
+TGameForm::TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced)
+    : TGGameForm(window) {
+    FormCreate(info, fullScreen, fullScreenForced);
 }
 
 TGameForm::~TGameForm() {
@@ -52,22 +53,18 @@ TGameForm::~TGameForm() {
     FGameData.reset();
 }
 
-void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen) {
+void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced) {
     FSystemLanguageId = info.SystemLanguageId;
-    FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen);
+    FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen, fullScreenForced);
     FGameData->ResManager->SetResourceSet("LoadingScreen");
     StartSoundLoading();
     FormCreateEngine(ApplicationTitle);
 }
 
 // The sounds load on their own thread while the game starts; the engine stays quiet until that
-// thread has ended. The volumes are the player's options from the save file.
+// thread has ended. The game data has given it the volumes of the save file.
 void TGameForm::StartSoundLoading() {
-    const TPlayerOptions& options = FGameData->Players->Options;
     PGBassEngine engine = FGameData->SoundEngine;
-    engine->SetSoundVolume(options.SoundVolume);
-    engine->SetMusicVolume(options.MusicVolume);
-    engine->SetMuted(options.MuteSounds);
     FMusicLoading = std::make_unique<TMusicLoading>([engine] { engine->LoadSounds(nullptr); });
 }
 

@@ -105,5 +105,8 @@ void DrawConstructionScreenArt(TArtContext& context);
 // The menu's frame, its buttons and play button, the level pop-up's plate and the players
 // dialog's slots.
 void DrawMenuArt(TArtContext& context);
+// The dialogs over the game's screens: frame, buttons, volume slider, check boxes, progress
+// fill, the stage-complete icons and the help's animated examples.
+void DrawDialogArt(TArtContext& context);
 
 } // namespace artgen

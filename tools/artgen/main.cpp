@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     DrawConstructionScreenArt(context);
     DrawMapArt(context);
     DrawMenuArt(context);
+    DrawDialogArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

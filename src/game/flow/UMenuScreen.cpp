@@ -13,6 +13,7 @@
 #include "UGWidEditBox.h"
 #include "UGWidLabel.h"
 #include "UGameData.h"
+#include "UGameDialogs.h"
 #include "UGameManager.h"
 #include "UPlayerNames.h"
 #include "USafeFormat.h"
@@ -100,7 +101,7 @@ void TMenuScreen::AfterLoad() {
     click("FreePlayBtn", &TMenuScreen::FreePlay);
     click("PlayAsBtn", &TMenuScreen::ShowPlayers);
     click("ExitBtn", &TMenuScreen::AskToQuit);
-    Named("OptionsBtn").OnClick = [this](TGWidget&) { Named("OptionsDialog").Show(); };
+    Named("OptionsBtn").OnClick = [this](TGWidget&) { AttachOptionsDialog(*this).ShowInFront(); };
     Named("ScoresBtn").OnClick = [this](TGWidget&) {
         FillHighScores();
         Named("HighScoresScreen").Show();

@@ -144,7 +144,7 @@ TPlayer::TPlayer(TGamePlayers& owner) : FOwner(&owner) {
     ResetProgress(Main);
     ResetProgress(Replay);
     ResetProgress(EasterEgg);
-    Main.ShowTips = true;
+    Main.TipsEnabled = true;
 }
 
 TPlayerData& TPlayer::ActiveData() {

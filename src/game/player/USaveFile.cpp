@@ -48,7 +48,7 @@ void WriteRecord(TSaveWriter& writer, const TPlayerData& data, const TPlayer& pl
     writer.WriteInteger(data.Lives);
     writer.WriteInteger(data.SavedLevel());
     writer.WriteInteger(data.SavedSubLevel());
-    writer.WriteBoolean(data.ShowTips);
+    writer.WriteBoolean(data.TipsEnabled);
     writer.WriteInteger(3);
     writer.WriteBoolean(data.BoxCountReached);
     writer.WriteBoolean(data.PuzzleClosed);
@@ -254,7 +254,7 @@ private:
         data.Level = FReader.ReadClamped(1, levels);
         const int subLevels = FPlayers.SubLevelCountOf(data.Level);
         data.SubLevel = FReader.ReadClamped(1, subLevels > 0 ? subLevels : INT32_MAX);
-        data.ShowTips = FReader.ReadBoolean();
+        data.TipsEnabled = FReader.ReadBoolean();
         FReader.ReadInteger();
         data.Reserved = 3;
         data.BoxCountReached = FReader.ReadBoolean();
@@ -547,7 +547,7 @@ std::string DescribeRecord(const char* title, const TPlayerData& data) {
                data.SecretLevelIndex, data.MaxLevelReached, data.LastFinishedLevel);
     text += Format("    tips %s, catch-up %s, start fresh %s, return to puzzle/bonus/construction %s/%s/%s, "
                    "%zu seen name(s)\n",
-                   YesNo(data.ShowTips), YesNo(data.CatchUpMode), YesNo(data.StartFresh),
+                   YesNo(data.TipsEnabled), YesNo(data.CatchUpMode), YesNo(data.StartFresh),
                    YesNo(data.ReturnToPuzzle), YesNo(data.ReturnToBonus), YesNo(data.ReturnToConstruction),
                    data.SeenNames.size());
     return text;

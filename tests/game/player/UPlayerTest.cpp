@@ -341,8 +341,8 @@ TEST_F(PlayerTest, PlayersAreFoundChangedAndCheckedBySlot) {
     Players.SetPlayerSlot(2, Players.NewPlayer("Qendrivols"));
     EXPECT_EQ(Players.NamedPlayerCount(), 2);
     EXPECT_EQ(Players.FindPlayerByName("QENDRIVOLS"), &Players.GetPlayer(2));
-    EXPECT_TRUE(Players.GetPlayer(2).Main.ShowTips);
-    EXPECT_FALSE(Players.GetPlayer(2).Replay.ShowTips);
+    EXPECT_TRUE(Players.GetPlayer(2).Main.TipsEnabled);
+    EXPECT_FALSE(Players.GetPlayer(2).Replay.TipsEnabled);
     Player().BrickCollected();
     Players.SetCurrentPlayer(2);
     EXPECT_EQ(Players.GetPlayer(1).Main.BricksInStock, 0);
