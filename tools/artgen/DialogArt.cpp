@@ -177,14 +177,14 @@ void DialogCheckBoxes(TArtContext& context) {
     }
 }
 
-// The progress of the monument: a dark track and a brass fill that the game cuts at the share
-// built.
+// The progress of the monument: a dark track of 212 x 24 and the brass fill inside it (200 x 14,
+// 6 and 5 px in), which the game cuts at the share built.
 void DialogProgress(TArtContext& context) {
-    DialogPicture(context, "ProgressTrack", 60, 20, [](cairo_t* cr) {
-        RoundedRect(cr, 1, 1, 57, 17, 6);
+    DialogPicture(context, "ProgressTrack", 212, 24, [](cairo_t* cr) {
+        RoundedRect(cr, 1, 1, 209, 21, 7);
         SetColor(cr, palette::Night, 0.85);
         cairo_fill(cr);
-        DialogInkOutline(cr, 1, 1, 57, 17, 6);
+        DialogInkOutline(cr, 1, 1, 209, 21, 7);
     });
     DialogPicture(context, "ProgressFill", 200, 14, [](cairo_t* cr) {
         cairo_pattern_t* fill = BrassPattern(0, 0, 0, 14);

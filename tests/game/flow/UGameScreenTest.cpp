@@ -488,7 +488,9 @@ TEST_F(GameScreenTest, EveryDialogAnswersEnterAndEscape) {
         dialog.SetOptions(&options);
         c.Open(screen);
         if (dialog.IsVisible()) {
-            dialog.GetChildAs<TGWidScrollBar>("MusicVolume").SetValue(7, true);
+            auto& music = dialog.GetChildAs<TGWidScrollBar>("MusicVolume");
+            EXPECT_DOUBLE_EQ(music.Slider().X, 0.4 * 200) << "the slider shows the volume on its track";
+            music.SetValue(7, true);
             ASSERT_EQ(options.Music, 7) << "a slider applies at once";
             dialog.GetChildAs<TGWidCheckBox>("ShowTips").Click(TGInputState());
             ASSERT_FALSE(options.Tips);
