@@ -199,6 +199,11 @@ TOptionsDialog& AttachOptionsDialog(TGWidget& screen) {
                       std::string("\"") + TOptionsDialog::ClassName + "\" is a " + built->GetClassName());
     }
     options->SetVisible(false);
+    // A plain dialog of that name stands in for the options until they come: they take its name
+    // and its place, so that whatever looks the name up finds them.
+    if (TGWidget* standIn = screen.FindChild(TOptionsDialog::ClassName)) {
+        screen.RemoveWidget(*standIn);
+    }
     screen.AddWidget(std::move(built));
     return *options;
 }

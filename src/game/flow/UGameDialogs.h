@@ -82,7 +82,7 @@ private:
 };
 
 // The options dialog of a screen: the screen's own, or else one built from the configuration's
-// "OptionsDialog" and added to it.
+// "OptionsDialog" and added to it in place of a plain dialog of that name.
 TOptionsDialog& AttachOptionsDialog(TGWidget& screen);
 
 // Two pages of help: "Page1" and "Page2" hold each page's texts and examples; "NextBtn" turns to
