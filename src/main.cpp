@@ -175,7 +175,8 @@ int RunGame(const TGCommandLine& options) {
             wave->Close();
         }
         if (options.Statistics) {
-            std::printf("%s", statistics.Report().c_str());
+            std::printf("%s%s", statistics.Report().c_str(),
+                        form.GetAppData()->Device->LiveTextureReport().c_str());
         }
         if (form.ErrorCount() > 0) {
             std::fprintf(stderr, "%s", form.ErrorSummary().c_str());

@@ -1,7 +1,11 @@
 #include "UGameForm.h"
 #include "UMapScreen.h"
 
+#include "UBonusScreen.h"
+#include "UCongratulationsScreen.h"
 #include "UConstructionScreen.h"
+#include "UContinueScreen.h"
+#include "UCreditsScreen.h"
 #include "UDictionary.h"
 #include "UFrontScreens.h"
 #include "UGError.h"
@@ -10,9 +14,12 @@
 #include "UGStrings.h"
 #include "UGWidgetManager.h"
 #include "UGameScreen.h"
+#include "UHelpScreen.h"
+#include "UHighScoresScreen.h"
 #include "UMenuScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
+#include "UWelcomeScreen.h"
 #include "UWidgetGallery.h"
 
 #include <algorithm>
@@ -25,6 +32,15 @@ namespace {
 // The automatic player's pauses come from a generator of its own; a fixed seed makes a run with
 // --fixed-step give the same game every time.
 constexpr uint32_t AutoPlayerSeed = 1;
+
+// The credits, the high scores, the congratulations, the welcome and the help.
+void RegisterRemainingScreens() {
+    RegisterCreditsScreen();
+    RegisterHighScoresScreen();
+    RegisterCongratulationsScreen();
+    RegisterWelcomeScreen();
+    RegisterHelpScreen();
+}
 
 } // namespace
 
@@ -94,10 +110,14 @@ void TGameForm::OpenFirstScreen() {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
+    TContinueScreen::AutoPress = FAutoplay;
+    THighScoresScreen::AutoClose = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
     FGlobals = std::make_unique<TGameGlobals>(*FGameData);
@@ -150,8 +170,10 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterStandInScreens();
     RegisterFrontScreens(*this);
     RegisterConstructionScreen();
+    RegisterBonusScreen();
     RegisterMapScreen();
     RegisterMenuScreen();
+    RegisterRemainingScreens();
     if (OpenNamedScreen(name)) {
         return;
     }

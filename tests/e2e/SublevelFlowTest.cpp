@@ -176,6 +176,70 @@ TEST_F(SublevelFlow, AWonSublevelTurnsTheBoardIntoTheNextSublevelFull) {
     EXPECT_FALSE(EventsStartingWith(trace, "save").empty());
 }
 
+// Bricks enough to reach the monument's bonus cell but not to finish it: the cell's bonus is won
+// on the construction screen, arrives on the bonus screen (saved as the player's before its light
+// has fallen), and back on the next board the full bonus bar readies it and a click on its button
+// plays it.
+TEST_F(SublevelFlow, ABonusCellOfTheMonumentGivesABonusThatIsPlayedOnTheNextBoard) {
+    std::string keys = "600 keydown Shift\n";
+    for (int brick = 0; brick < 22; ++brick) {
+        keys += "600 key B\n";
+    }
+    keys += "600 keyup Shift\n700 key N\n";
+    for (int charge = 0; charge < 10; ++charge) {
+        keys += "2300 key K\n";
+    }
+    keys += "2400 down left 43 557\n2400 up left 43 557\n";
+    CommandResult run = Game(2500, keys);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    EXPECT_EQ(EventsStartingWith(trace, "screen"),
+              (std::vector<std::string>{"screen GameScreen", "screen ConstructionScreen",
+                                        "screen BonusScreen", "screen GameScreen"}));
+    std::vector<std::string> story;
+    for (const TTraceLine& line : trace) {
+        for (const char* step : {"screen BonusScreen", "save", "bonus-", "sublevel-start 1.2"}) {
+            if (line.Event.rfind(step, 0) == 0 && line.Frame > 1000) {
+                story.push_back(line.Event);
+            }
+        }
+    }
+    const std::vector<std::string> arrived = EventsStartingWith(trace, "bonus-arrives");
+    ASSERT_EQ(arrived.size(), 1u) << Joined(story);
+    const std::string kind = arrived[0].substr(std::string("bonus-arrives ").size());
+    EXPECT_EQ(story, (std::vector<std::string>{"screen BonusScreen", "save", "bonus-arrives " + kind, "save",
+                                               "sublevel-start 1.2 lives 3 time 270", "bonus-ready " + kind,
+                                               "bonus-fired " + kind}));
+}
+
+// The game ends while the light of the won bonus is still falling on the bonus screen: started
+// again, the player owns the bonus, and a full bonus bar readies it on the board.
+TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
+    std::string keys = "600 keydown Shift\n";
+    for (int brick = 0; brick < 22; ++brick) {
+        keys += "600 key B\n";
+    }
+    keys += "600 keyup Shift\n700 key N\n";
+    CommandResult first = Game(1500, keys);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    const std::vector<TTraceLine> arrival = ReadTrace(TraceFile());
+    const std::vector<std::string> arrived = EventsStartingWith(arrival, "bonus-arrives");
+    ASSERT_EQ(arrived.size(), 1u);
+    ASSERT_EQ(EventsStartingWith(arrival, "screen").back(), "screen BonusScreen") << "the game ends on it";
+    const std::string kind = arrived[0].substr(std::string("bonus-arrives ").size());
+
+    keys.clear();
+    for (int charge = 0; charge < 10; ++charge) {
+        keys += "900 key K\n";
+    }
+    keys += "1000 down left 43 557\n1000 up left 43 557\n";
+    CommandResult again = Game(1100, keys);
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    EXPECT_EQ(EventsStartingWith(trace, "bonus-"),
+              (std::vector<std::string>{"bonus-ready " + kind, "bonus-fired " + kind}));
+}
+
 // With a secret map of two pieces in the game's data, the developer's M bursts a colour cell
 // twice: each burst brings one piece, the complete map leads to the puzzle screen, and play comes
 // back to the same board and goes on.

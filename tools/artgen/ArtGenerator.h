@@ -105,6 +105,16 @@ void DrawConstructionScreenArt(TArtContext& context);
 // The menu's frame, its buttons and play button, the level pop-up's plate and the players
 // dialog's slots.
 void DrawMenuArt(TArtContext& context);
+// The bonus screen's tablet with its niche, the lit cell and the ring of the chosen bonus, the light
+// of an arriving bonus, the blinking eye and the panel of a bonus's tip.
+void DrawBonusScreenArt(TArtContext& context);
+// The high-score dialog's board, rank glow and tip plate, the medals of the passes and the seven
+// rank pictures.
+void DrawHighScoresArt(TArtContext& context);
+// The credits' studio seal and the quill seal with its place and the sealed letter.
+void DrawCreditsArt(TArtContext& context);
+// The congratulations' eighth monument, built or still to build, and the welcome's quill.
+void DrawChapterScreensArt(TArtContext& context);
 // The dialogs over the game's screens: frame, buttons, volume slider, check boxes, progress
 // fill, the stage-complete icons and the help's animated examples.
 void DrawDialogArt(TArtContext& context);

@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
     DrawConstructionScreenArt(context);
     DrawMapArt(context);
     DrawMenuArt(context);
+    DrawBonusScreenArt(context);
+    DrawHighScoresArt(context);
+    DrawCreditsArt(context);
+    DrawChapterScreensArt(context);
     DrawDialogArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);

@@ -541,6 +541,23 @@ TBuffer BonusReceiveOnConstruction() {
     return WithRoom(out, 0.3, 0.6, 0.6);
 }
 
+// A bonus arriving on the bonus screen's tablet: light falling with a shimmer, settling on a chord.
+TBuffer BonusArrival() {
+    TBuffer out = Whoosh(3000, 700, 0.7, 7301, 1.0);
+    MixAt(out,
+          Arpeggio({Pentatonic(10), Pentatonic(8), Pentatonic(5), Pentatonic(3)}, 0.09, 0.9, ChimeNote, 0.5),
+          0.45);
+    MixAt(out, Sparkles(7302, 10, 0.9, 26, 36), 0.1, 0.7);
+    return WithRoom(out, 0.3, 0.6, 0.6);
+}
+
+// A bonus chosen on the tablet: two quick notes up, like a latch closing.
+TBuffer BonusChosen() {
+    TBuffer out = Arpeggio({Pentatonic(6), Pentatonic(9)}, 0.06, 0.35, ChimeNote, 0.5);
+    MixAt(out, Thump(320, 160, 0.08), 0, 0.35);
+    return WithRoom(out, 0.15, 0.4, 0.4);
+}
+
 // A stone block landing on the platform.
 TBuffer Thug() {
     TBuffer out = Thump(110, 45, 0.5);
@@ -658,6 +675,8 @@ std::vector<TEffect> MakeCatalogue() {
         {"CameraFlyingVisitIn", "CameraFlyingVisitIn.wav", [] { return CameraFlying(true); }, Normal},
         {"CameraFlyingVisitOut", "CameraFlyingVisitOut.wav", [] { return CameraFlying(false); }, Normal},
         {"BonusReceiveOnConstruction", "BonusReceiveOnConstruction.wav", BonusReceiveOnConstruction, Normal},
+        {"BonusArrival", "BonusArrival.wav", BonusArrival, Normal},
+        {"BonusChosen", "BonusChosen.wav", BonusChosen, Quiet},
         {"Thug", "Thug.wav", Thug, Normal},
         {"Footstep", "Footstep.wav", Footstep, Whisper},
         {"BrickSetDown", "BrickSetDown.wav", BrickSetDown, Quiet},

@@ -19,10 +19,17 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBonusScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignAutoPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameDialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UMenuScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UContinueScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCreditsScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UCongratulationsScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UWelcomeScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UHelpScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UHighScoresScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFirstTimeInitializationForm.cpp

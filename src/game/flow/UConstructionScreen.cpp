@@ -1,5 +1,6 @@
 #include "UConstructionScreen.h"
 
+#include "UBonusScreen.h"
 #include "UConstruction.h"
 #include "UGAppData.h"
 #include "UGDialogEffects.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace qm {
@@ -170,8 +172,10 @@ void TConstructionScreen::AfterLoad() {
         }
         FPopupNames.push_back(name);
     }
-    // The twelve bonus tips of the bonus screen come with it; until then the hover areas show the
-    // bonus's name.
+    // The bonus cells show the panels of the bonus screen: what the bonus they give does.
+    for (int tip = 0; tip < bonusscreen::SlotCount; ++tip) {
+        AddWidget(std::make_unique<TBonusTip>(AppData(), tip)).SetVisible(false);
+    }
     Named("Marvaneful").SetVisible(false);
     Named("WidgetFinalMarvane").SetVisible(false);
     OnShow = [this](TGWidget&) { ScreenOpened(); };
@@ -196,11 +200,13 @@ void TConstructionScreen::AfterLoad() {
     ScreenOpened();
 }
 
-// The small workers, the medal and the art of the extra bonuses the bonus cells would give come
-// besides the screen's set, where the data defines them.
+// The small workers, the medal, the bonus panels and the art of the extra bonuses the bonus cells
+// would give come besides the screen's set, where the data defines them.
 void TConstructionScreen::LoadScreenResources() {
     auto load = [this](const std::string& name) { LoadAlongside(AppData(), name); };
     load("SmallCharacters");
+    // The panels of the bonus cells are the bonus screen's.
+    load("BonusScreenPool");
     TPlayerData& progress = Manager().Progress();
     construction::LimitBonusCells(progress);
     const TConstrucionCells& cells = progress.ConstructionCells;
@@ -428,6 +434,7 @@ void TConstructionScreen::DrawSelf() {
     }
     WidgetAs<TGWidButton>(Named("PutAllBlocksBtn")).SetDisabled(Manager().Progress().BricksInStock <= 0);
     FIntroClock += AppData().InterfaceClock->Step;
+    UpdateBonusTip();
 }
 
 void TConstructionScreen::DrawMonument() {
@@ -604,8 +611,8 @@ void TConstructionScreen::ShowNextPopup() {
     popup.Show();
 }
 
-// One hover area over each bonus cell whose bonus is still possible; the bonus tips come later
-// and will be shown from here.
+// One hover area over each bonus cell whose bonus is still possible; resting the pointer on it
+// shows the panel of that bonus.
 void TConstructionScreen::RebuildHoverAreas() {
     TPlayerData& progress = Manager().Progress();
     construction::LimitBonusCells(progress);
@@ -613,6 +620,7 @@ void TConstructionScreen::RebuildHoverAreas() {
     const int size = CellSize();
     const TGPointD origin = GridOrigin();
     int area = 0;
+    FHoverKinds.clear();
     for (int i = 0; i < cells.RowCount(); ++i) {
         for (int j = 0; j < cells.ColumnCount(); ++j) {
             if (cells.At(i, j).Kind != ckBonus || area >= HoverAreaCount) {
@@ -626,6 +634,8 @@ void TConstructionScreen::RebuildHoverAreas() {
                 hot->SetSize(size, size);
                 hot->SetVisible(true);
             }
+            FHoverKinds.push_back(
+                construction::BonusOfCell(progress, cells.At(i, j), "TConstructionScreen.RebuildHoverAreas"));
             ++area;
         }
     }
@@ -635,6 +645,35 @@ void TConstructionScreen::RebuildHoverAreas() {
         }
     }
     FHoverAreas = area;
+}
+
+void TConstructionScreen::UpdateBonusTip() {
+    int32_t kind = bkNone;
+    TPlayerData& progress = Manager().Progress();
+    if (!FDragging && !FMonumentDone && !progress.ExtraBonusesPossible.empty()) {
+        const TGPointD origin = GridOrigin();
+        const TConstrucionCells& cells = progress.ConstructionCells;
+        const std::optional<TCellIndex> at =
+            construction::CellAt(FPointerX, FPointerY, origin.X, origin.Y, CellSize(), cells);
+        const TConstructionCell* cell = at ? &cells.At(at->Row, at->Column) : nullptr;
+        if (cell && cell->Kind == ckBonus) {
+            kind = construction::BonusOfCell(progress, *cell, "TConstructionScreen.UpdateBonusTip");
+        }
+    }
+    if (kind == FTipKind) {
+        return;
+    }
+    auto tipOf = [this](int32_t bonus) {
+        return FindChild("Tip" + std::to_string(bonus - bonusscreen::FirstExtraKind));
+    };
+    if (TGWidget* old = FTipKind >= bonusscreen::FirstExtraKind ? tipOf(FTipKind) : nullptr) {
+        old->Hide();
+    }
+    if (TGWidget* tip = kind >= bonusscreen::FirstExtraKind ? tipOf(kind) : nullptr) {
+        tip->BringToFront();
+        tip->Show();
+    }
+    FTipKind = kind;
 }
 
 // ---- the monument's completion ----

@@ -97,6 +97,8 @@ private:
     void DeveloperKey(int key, const TGInputState& state);
     void ApplyWonBonusByKey(int32_t bonus);
     void RebuildHoverAreas();
+    // Shows the panel of the bonus whose cell is under the pointer, and only that one.
+    void UpdateBonusTip();
     void LoadScreenResources();
 
     void CompleteMonument();
@@ -134,6 +136,9 @@ private:
     TFinalStep FFinalStep = TFinalStep::None;
     double FMedalClock = 0.0;
     int FHoverAreas = 0;
+    // The bonus each hover area's cell gives, by area.
+    std::vector<int32_t> FHoverKinds;
+    int32_t FTipKind = 0;
     bool FAutoPlayed = false;
 };
 

@@ -15,6 +15,7 @@
 #include "UGameData.h"
 #include "UGameDialogs.h"
 #include "UGameManager.h"
+#include "UHighScoresScreen.h"
 #include "UPlayerNames.h"
 #include "USafeFormat.h"
 #include "UStandInScreens.h"
@@ -102,10 +103,7 @@ void TMenuScreen::AfterLoad() {
     click("PlayAsBtn", &TMenuScreen::ShowPlayers);
     click("ExitBtn", &TMenuScreen::AskToQuit);
     Named("OptionsBtn").OnClick = [this](TGWidget&) { AttachOptionsDialog(*this).ShowInFront(); };
-    Named("ScoresBtn").OnClick = [this](TGWidget&) {
-        FillHighScores();
-        Named("HighScoresScreen").Show();
-    };
+    Named("ScoresBtn").OnClick = [this](TGWidget&) { THighScoresScreen::ShowOver(*this); };
     Named("HelpBtn").OnClick = [this](TGWidget&) { Manager().ShowHelpScreen(); };
     Named("CreditsBtn").OnClick = [this](TGWidget&) { Manager().ShowCreditsScreen(); };
     for (const char* dialog : {"OptionsDialog", "HighScoresScreen"}) {
@@ -153,8 +151,7 @@ void TMenuScreen::ScreenOpened() {
     Named("Popup").SetVisible(Manager().Progress().LevelEntered);
     if (Manager().MenuShowHighScores) {
         Manager().MenuShowHighScores = false;
-        FillHighScores();
-        Named("HighScoresScreen").Show();
+        THighScoresScreen::ShowOver(*this);
     }
 }
 
@@ -445,18 +442,6 @@ void TMenuScreen::NewPlayerDialogHidden() {
         return;
     }
     AcceptPlayers();
-}
-
-void TMenuScreen::FillHighScores() {
-    const auto& scores = Players().HighScores();
-    TGWidget& table = Named("HighScoresScreen");
-    for (size_t i = 0; i < MaxHighScores; ++i) {
-        const std::string row = std::to_string(i + 1);
-        const bool filled = i < scores.size();
-        WidgetAs<TGWidLabel>(table.GetChild("Name" + row)).SetCaption(filled ? scores[i].Name : "");
-        WidgetAs<TGWidLabel>(table.GetChild("Score" + row))
-            .SetCaption(filled ? SafeFormat("%d", {scores[i].Score}) : "");
-    }
 }
 
 void RegisterMenuScreen() {

@@ -75,7 +75,6 @@ private:
     void Confirm(const std::string& message, std::function<void()> onYes);
     void DeleteChosenPlayer();
     void NewPlayerDialogHidden();
-    void FillHighScores();
     void PlayersKeyDown(int key, const TGInputState& state);
 
     std::function<void()> FOnYes;

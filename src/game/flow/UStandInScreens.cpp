@@ -105,8 +105,7 @@ void TStandInScreen::Continue() {
 
 const std::vector<std::string>& StandInScreenNames() {
     static const std::vector<std::string> names = {
-        "BonusScreen",           "PuzzleScreen",  "CreditsScreen",
-        "CongratulationsScreen", "WelcomeScreen", "HelpScreen",
+        "PuzzleScreen",
     };
     return names;
 }

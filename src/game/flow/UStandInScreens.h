@@ -44,8 +44,9 @@ private:
 const std::vector<std::string>& StandInScreenNames();
 void RegisterStandInScreens();
 
-// Where the main path leads from a stand-in screen of that name, or from the construction, splash
-// or loading screen once it is left; raises for another name.
+// Where the main path leads from a stand-in screen of that name, or from another screen of the
+// game's main path (splash, loading, menu, map, construction, credits, congratulations, welcome,
+// help) once it is left; raises for another name.
 void ContinueFromScreen(TGameManager& manager, const std::string& screenName);
 
 } // namespace qm

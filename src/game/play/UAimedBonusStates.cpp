@@ -141,6 +141,7 @@ void TMouseBonuseState::MouseUp(int button, const TGInputState& input) {
     TargetCell = nullptr;
     if (cell && cell == target && !IsBadTarget(*cell) && Board().IsStable()) {
         Host().PlayBlastSound(BonusKind());
+        TraceBonus("fired");
         Fire(*cell);
     }
 }

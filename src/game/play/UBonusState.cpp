@@ -5,8 +5,10 @@
 #include "UField.h"
 #include "UFieldEffect.h"
 #include "UGError.h"
+#include "UGEventTrace.h"
 #include "UGRandom.h"
 #include "UGSprite.h"
+#include "UGStrings.h"
 #include "UGTimer.h"
 #include "UGWidget.h"
 #include "UParticleEffects.h"
@@ -102,7 +104,15 @@ bool TBonusState::Initialize() {
     ButtonY = TBonusBar::ButtonY;
     ButtonHalfWidth = TBonusBar::ButtonHalfWidth;
     ButtonHalfHeight = TBonusBar::ButtonHalfHeight;
+    TraceBonus("ready");
     return true;
+}
+
+void TBonusState::TraceBonus(const char* what) const {
+    IPlayManager* manager = GameManager();
+    if (TGEventTrace* trace = manager ? manager->EventTrace() : nullptr) {
+        trace->Write(Format("bonus-%s %d", what, BonusKind()));
+    }
 }
 
 void TBonusState::Draw() {
@@ -232,6 +242,7 @@ bool TBonusState::LaunchFromButton(const TGInputState& input, bool& fired, int d
     Show(LoadAnimotion("FlyingAnimotion"), ButtonX + dx, ButtonY + dy);
     StartFlightSparkles(ButtonX + dx, ButtonY + dy);
     Host().PlayBlastSound(BonusKind());
+    TraceBonus("fired");
     return true;
 }
 

@@ -74,6 +74,8 @@ public:
 protected:
     IPlayHost& Host() const;
     TField& Board() const;
+    // Writes "bonus-" + `what` and the kind to the run's event trace, when the run writes one.
+    void TraceBonus(const char* what) const;
     double NodeFloat(const char* name, double fallback) const;
     int NodeInt(const char* name, int fallback) const;
     // The first animotion of the node's collection `name`, on the game clock; null without one.

@@ -710,6 +710,11 @@ int TPlayer::Years(int pass) const {
     return static_cast<int>(std::clamp(std::round(years), 0.0, static_cast<double>(INT32_MAX)));
 }
 
+int TPlayer::FinishedPass() const {
+    const int pass = ActiveData().Pass;
+    return AllPassesFinished ? pass : pass - 1;
+}
+
 std::string TPlayer::RankName() const {
     const std::vector<THighScoresItem>& scores = FOwner->HighScores();
     if (scores.empty()) {

@@ -248,6 +248,9 @@ public:
     void StoreLevelTime();
     double PassTime(int pass) const;
     int Years(int pass) const;
+    // The pass a finished campaign pass leaves behind: the one before the current pass, or the
+    // last pass itself once all are finished (the current pass never moves past it).
+    int FinishedPass() const;
 
     std::string RankName() const;
     void AddHighScore();

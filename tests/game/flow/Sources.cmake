@@ -4,7 +4,9 @@ target_sources(qm_tests PRIVATE
   tests/game/flow/UGameManagerTest.cpp
   tests/game/flow/UFrontScreensTest.cpp
   tests/game/flow/UConstructionRulesTest.cpp
+  tests/game/flow/UBonusScreenTest.cpp
   tests/game/flow/UGameScreenTest.cpp
   tests/game/flow/UGameDataStartTest.cpp
   tests/game/flow/UFirstTimeInitializationFormTest.cpp
+  tests/game/flow/UHighScoresScreenTest.cpp
 )

@@ -265,6 +265,26 @@ TEST_F(PlayerTest, PassesEndAfterTheThird) {
     EXPECT_EQ(Data().MaxLevelReached, 2);
 }
 
+// The congratulations after each pass speak of the pass just finished, the last one included,
+// although the current pass stays on the last.
+TEST_F(PlayerTest, FinishedPassIsThePassJustEndedTheLastIncluded) {
+    const double passSeconds[PassCount] = {20.0, 60.0, 100.0};
+    for (int pass = 0; pass < PassCount; ++pass) {
+        Player().AddLevelTime(1, pass, passSeconds[pass]);
+    }
+    struct TCase {
+        int FinishedPass;
+        int Years; // at half a year per second
+    };
+    const TCase cases[] = {{0, 10}, {1, 30}, {2, 50}};
+    for (const TCase& c : cases) {
+        Player().StartNextPass();
+        SCOPED_TRACE(c.FinishedPass);
+        EXPECT_EQ(Player().FinishedPass(), c.FinishedPass);
+        EXPECT_EQ(Player().Years(Player().FinishedPass()), c.Years);
+    }
+}
+
 TEST_F(PlayerTest, BoxQuotasComeByLevelAndPass) {
     struct TCase {
         int Level;

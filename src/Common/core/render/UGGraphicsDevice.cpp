@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace qm {
 
@@ -35,8 +37,12 @@ public:
         } else {
             FTexels.resize(WholeBytes());
         }
+        FDevice.FLiveTextures.insert(this);
     }
-    ~TGTexture() override { FDevice.UnregisterLostRestore(this); }
+    ~TGTexture() override {
+        FDevice.FLiveTextures.erase(this);
+        FDevice.UnregisterLostRestore(this);
+    }
 
     int Format() const override { return FFormat; }
     int Width() const override { return FWidth; }
@@ -801,6 +807,35 @@ PGTexture TGGraphicsDevice::CreateTexture(int width, int height, int format, boo
         throw EGError("Out of video memory");
     }
     return std::make_shared<TGTexture>(*this, width, height, format, renderTarget, std::move(backend));
+}
+
+std::string TGGraphicsDevice::LiveTextureReport() const {
+    struct TGroup {
+        int Count = 0;
+        int64_t Bytes = 0;
+    };
+    // Ordered by kind, format and size, so two runs' reports line up.
+    std::map<std::tuple<bool, int, int, int>, TGroup> groups;
+    int64_t total = 0;
+    for (const TGTexture* texture : FLiveTextures) {
+        const int64_t bytes =
+            static_cast<int64_t>(texture->Width()) * texture->Height() * BytesPerPixel(texture->Format());
+        TGroup& group =
+            groups[{texture->IsRenderTarget(), texture->Format(), texture->Width(), texture->Height()}];
+        ++group.Count;
+        group.Bytes += bytes;
+        total += bytes;
+    }
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    std::string report = qm::Format("textures alive: %zu, %.1f MB of texels\n", FLiveTextures.size(),
+                                    static_cast<double>(total) / Megabyte);
+    for (const auto& [key, group] : groups) {
+        const auto& [renderTarget, format, width, height] = key;
+        report += qm::Format("  %4d x %-4d %d bytes a texel%s: %3d, %6.1f MB\n", width, height,
+                             BytesPerPixel(format), renderTarget ? ", render target" : "", group.Count,
+                             static_cast<double>(group.Bytes) / Megabyte);
+    }
+    return report;
 }
 
 int TGGraphicsDevice::AdjustFormat(int format) const {

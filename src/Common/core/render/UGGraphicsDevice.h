@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,9 @@ public:
         bool Submitted = false;
     };
     const TGFrameStats& LastFrameStats() const { return FLastFrameStats; }
+    // The textures alive now, grouped by size, format and kind, with the bytes their texels
+    // take in the renderer: where the memory of a screen goes (`--stats` prints it at exit).
+    std::string LiveTextureReport() const;
     double FramesPerSecond() const { return FFramesPerSecond; }
     bool InScene() const { return FInScene; }
 
@@ -258,6 +262,8 @@ private:
     uint64_t FLastFrameHash = 0;
     bool FFrameSkipped = false;
     uint64_t FNextTextureSerial = 1;
+    // Every texture alive, for LiveTextureReport.
+    std::set<const TGTexture*> FLiveTextures;
     TGFrameStats FFrameStats;
     TGFrameStats FLastFrameStats;
     // The textures and blending of the scene's last draw call; compared by identity only.

@@ -385,7 +385,10 @@ TGSeqPool::TGSeqPool(const TGResContextRec& context, const TGResourceDef& def)
         }
     }
     if (WantsSharedAtlas(def)) {
-        MoveToSharedAtlas();
+        // Frames drawn on a clear ground (figures, props) leave their clear margins behind:
+        // the work zone's cast is more than half margin.
+        MoveToSharedAtlas(def.GetBoolDef("TrimClearMargins", false) ? TGSprite::TGPlacement::TrimClearMargins
+                                                                    : TGSprite::TGPlacement::Whole);
     }
 }
 
@@ -403,11 +406,11 @@ bool TGSeqPool::WantsSharedAtlas(const TGResourceDef& def) const {
 
 // The pool's own pages were only the way in (and what the bundle stores): once every sprite
 // lies on the shared atlas they are freed with their last sprite.
-void TGSeqPool::MoveToSharedAtlas() {
+void TGSeqPool::MoveToSharedAtlas(TGSprite::TGPlacement placement) {
     std::shared_ptr<TGTexturePack> shared = Context().ResManager->SharedAtlas(FPack->Format());
     for (const auto& sequence : FSequences) {
         for (int i = 0; i < sequence->Count(); ++i) {
-            sequence->GetSprite(i).MoveTo(*shared);
+            sequence->GetSprite(i).MoveTo(*shared, placement);
         }
     }
     FPack = std::move(shared);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UGResManager.h"
+#include "UGSprite.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -62,7 +63,7 @@ public:
 private:
     void CreatePack();
     bool WantsSharedAtlas(const TGResourceDef& def) const;
-    void MoveToSharedAtlas();
+    void MoveToSharedAtlas(TGSprite::TGPlacement placement);
     void BuildFromFolders();
     void LoadSeqDir(const TGSeqDirRec& dir, bool generate);
     // True when the bundle was read; false when it was damaged and removed so that the pool

@@ -141,7 +141,41 @@ void WritePiece(IGTexture& texture, const TGRect& atlasRect, const TGRect& part,
 
 } // namespace
 
-void TGSprite::MoveTo(TGTexturePack& pack) {
+// The texels with any alpha, grown by one texel on each side within the sprite; a sprite clear
+// everywhere keeps its top-left texel, so that it still has a place to draw from.
+TGRect VisibleArea(TSpriteTexels& texels, int format) {
+    const auto visible = [&](int x, int y) {
+        const uint8_t* texel = texels.At(x, y);
+        switch (format) {
+        case pfA8R8G8B8:
+            return texel[3] != 0;
+        case pfA4R4G4B4:
+            return (texel[1] & 0xF0) != 0;
+        case pfA1R5G5B5:
+            return (texel[1] & 0x80) != 0;
+        default:
+            return true;
+        }
+    };
+    TGRect area{texels.Height, texels.Width, -1, -1};
+    for (int y = 0; y < texels.Height; ++y) {
+        for (int x = 0; x < texels.Width; ++x) {
+            if (visible(x, y)) {
+                area.Left = std::min(area.Left, x);
+                area.Right = std::max(area.Right, x);
+                area.Top = std::min(area.Top, y);
+                area.Bottom = std::max(area.Bottom, y);
+            }
+        }
+    }
+    if (area.Right < 0) {
+        return TGRect{0, 0, 1, 1};
+    }
+    return TGRect{std::max(area.Top - 1, 0), std::max(area.Left - 1, 0),
+                  std::min(area.Right + 2, texels.Width), std::min(area.Bottom + 2, texels.Height)};
+}
+
+void TGSprite::MoveTo(TGTexturePack& pack, TGPlacement placement) {
     if (FOwnPack || &pack == FPack || pack.Format() != FPack->Format() ||
         pack.IsRenderTarget() != FPack->IsRenderTarget()) {
         return;
@@ -161,7 +195,11 @@ void TGSprite::MoveTo(TGTexturePack& pack) {
     }
     ReleaseFragments();
     FPack = &pack;
-    CreateFragments(false);
+    if (placement == TGPlacement::TrimClearMargins) {
+        CreateFragmentsOver(VisibleArea(texels, FPack->Format()), false);
+    } else {
+        CreateFragments(false);
+    }
     for (const TGSpriteFragment& fragment : FFragments) {
         WritePiece(*FPack->Texture(fragment.TextureIndex), fragment.AtlasRect, fragment.SpriteRect, texels);
     }
@@ -188,6 +226,10 @@ void TGSprite::CreateFragments(bool aligned) {
     if (FWidth <= 0 || FHeight <= 0) {
         throw EGError("TGSprite.CreateFragments", Format("Invalid sprite size %dx%d", FWidth, FHeight));
     }
+    CreateFragmentsOver(TGRect{0, 0, FWidth, FHeight}, aligned);
+}
+
+void TGSprite::CreateFragmentsOver(const TGRect& area, bool aligned) {
     int usableWidth = FPack->UsableWidth();
     int usableHeight = FPack->UsableHeight();
     int fragmentWidth = usableWidth;
@@ -199,15 +241,15 @@ void TGSprite::CreateFragments(bool aligned) {
         fragmentWidth = FWidth;
         fragmentHeight = FHeight;
     }
-    int columns = (FWidth - 1) / fragmentWidth + 1;
-    int rows = (FHeight - 1) / fragmentHeight + 1;
+    int columns = (area.Width() - 1) / fragmentWidth + 1;
+    int rows = (area.Height() - 1) / fragmentHeight + 1;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             TGSpriteFragment fragment;
-            fragment.SpriteRect.Left = column * fragmentWidth;
-            fragment.SpriteRect.Top = row * fragmentHeight;
-            fragment.SpriteRect.Right = std::min(FWidth, fragment.SpriteRect.Left + fragmentWidth);
-            fragment.SpriteRect.Bottom = std::min(FHeight, fragment.SpriteRect.Top + fragmentHeight);
+            fragment.SpriteRect.Left = area.Left + column * fragmentWidth;
+            fragment.SpriteRect.Top = area.Top + row * fragmentHeight;
+            fragment.SpriteRect.Right = std::min(area.Right, fragment.SpriteRect.Left + fragmentWidth);
+            fragment.SpriteRect.Bottom = std::min(area.Bottom, fragment.SpriteRect.Top + fragmentHeight);
             TGPackPlacement placement =
                 FPack->NewRect(fragment.SpriteRect.Width(), fragment.SpriteRect.Height(), aligned);
             fragment.AtlasRect = placement.Rect;

@@ -50,10 +50,14 @@ public:
     // Writes the pixels: colour frame, optional grey alpha frame (blue channel). Magenta
     // pixels of the colour frame stay transparent.
     void SetImage(const TGImage24& color, const TGImage24* alpha);
+    // How MoveTo places a sprite: whole, or only the rectangle around its visible texels (plus a
+    // ring of clear ones, so that filtering fades its edges as before); the clear margins then
+    // take no atlas space and draw nothing, as they drew nothing before.
+    enum class TGPlacement { Whole, TrimClearMargins };
     // Moves the texels into another pack of the same format, cut into pieces of that pack's
     // size, each with the ring of repeated edge texels a placement gets; the old pieces are
     // released. A sprite with a pack of its own, or of another format, stays where it is.
-    void MoveTo(TGTexturePack& pack);
+    void MoveTo(TGTexturePack& pack, TGPlacement placement);
 
     int FragmentCount() const { return static_cast<int>(FFragments.size()); }
     const TGSpriteFragment& Fragment(int index) const { return FFragments.at(static_cast<size_t>(index)); }
@@ -80,6 +84,8 @@ public:
 
 private:
     void CreateFragments(bool aligned);
+    // Fragments covering only `area` of the sprite.
+    void CreateFragmentsOver(const TGRect& area, bool aligned);
     void ReleaseFragments();
     TGRectD WholeSource() const;
 

@@ -240,7 +240,7 @@ TEST_F(SpriteTest, MovedSpritesKeepEveryTexelAndARingOfTheirEdgeOnTheNewPages) {
         EXPECT_EQ(before[0], 0u) << "the colour key stays clear";
         EXPECT_EQ(before[static_cast<size_t>(c.Width) * 3 + 260], 0xFF011504u) << "pixel (260, 3)";
 
-        sprite.MoveTo(big);
+        sprite.MoveTo(big, TGSprite::TGPlacement::Whole);
         EXPECT_EQ(&sprite.Pack(), &big);
         EXPECT_EQ(small.LivePageCount(), 0) << "the old pages went with their last piece";
         ASSERT_EQ(sprite.FragmentCount(), c.PiecesAfter);
@@ -267,6 +267,73 @@ TEST_F(SpriteTest, MovedSpritesKeepEveryTexelAndARingOfTheirEdgeOnTheNewPages) {
             EXPECT_EQ(Texel(big, f.TextureIndex, a.Right, a.Bottom), SpriteTexel(sprite, right, bottom));
         }
         EXPECT_EQ(SpriteTexel(neighbour, 10, 10), 0xFF030201u) << "the neighbour on the page is untouched";
+    }
+}
+
+TEST_F(SpriteTest, ATrimmedMoveKeepsOnlyTheVisibleTexelsAndAClearRingAroundThem) {
+    struct TCase {
+        const char* What;
+        TGRect Figure; // top, left, right, bottom; empty: a clear sprite
+        TGRect Kept;
+    };
+    const TCase cases[] = {
+        {"a figure in the middle", TGRect{5, 10, 20, 15}, TGRect{4, 9, 21, 16}},
+        {"a figure touching the edges", TGRect{0, 0, 40, 30}, TGRect{0, 0, 40, 30}},
+        {"a single texel in a corner", TGRect{29, 39, 40, 30}, TGRect{28, 38, 40, 30}},
+        {"a clear sprite", TGRect{}, TGRect{0, 0, 1, 1}},
+    };
+    for (const int format : {pfA8R8G8B8, pfA4R4G4B4, pfA1R5G5B5}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.What << ", format " << format);
+            TGTexturePack own(device, false, format, 256, 256);
+            TGTexturePack shared(device, false, format, 1024, 1024);
+            TGImage24 image(40, 30);
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    uint8_t* p = image.At(x, y);
+                    p[0] = static_cast<uint8_t>(x + 1);
+                    p[1] = static_cast<uint8_t>(y + 1);
+                    p[2] = 7;
+                    if (x < c.Figure.Left || x >= c.Figure.Right || y < c.Figure.Top ||
+                        y >= c.Figure.Bottom) {
+                        SetMagenta(p);
+                    }
+                }
+            }
+            TGSprite sprite(device, 40, 30, own, false);
+            sprite.SetImage(image, nullptr);
+            if (format != pfA8R8G8B8) {
+                // The 16-bit layouts keep their alpha in other bits: only where the cut falls is
+                // checked for them.
+                sprite.MoveTo(shared, TGSprite::TGPlacement::TrimClearMargins);
+                ASSERT_EQ(sprite.FragmentCount(), 1);
+                EXPECT_EQ(sprite.Fragment(0).SpriteRect, c.Kept);
+                continue;
+            }
+            std::vector<uint32_t> before;
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    before.push_back(SpriteTexel(sprite, x, y));
+                }
+            }
+
+            sprite.MoveTo(shared, TGSprite::TGPlacement::TrimClearMargins);
+            ASSERT_EQ(sprite.FragmentCount(), 1);
+            EXPECT_EQ(sprite.Fragment(0).SpriteRect, c.Kept);
+            EXPECT_EQ(sprite.PixelWidth(), 40) << "the sprite keeps its size and so its place on screen";
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const uint32_t was = before[static_cast<size_t>(y) * 40 + static_cast<size_t>(x)];
+                    const bool kept =
+                        x >= c.Kept.Left && x < c.Kept.Right && y >= c.Kept.Top && y < c.Kept.Bottom;
+                    if (kept) {
+                        EXPECT_EQ(SpriteTexel(sprite, x, y), was) << x << "," << y;
+                    } else {
+                        EXPECT_EQ(was >> 24, 0u) << "a texel left behind was visible: " << x << "," << y;
+                    }
+                }
+            }
+        }
     }
 }
 

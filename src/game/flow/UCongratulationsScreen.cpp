@@ -1,0 +1,31 @@
+#include "UCongratulationsScreen.h"
+
+#include "UGAppData.h"
+#include "UGWidLabel.h"
+#include "UGameData.h"
+#include "UGamePlayers.h"
+
+namespace qm {
+
+void TCongratulationsScreen::AfterLoad() {
+    TContinueScreen::AfterLoad();
+    Named("ContinueBtn").OnClick = [this](TGWidget&) { Continue(); };
+    OnAfterDraw = [this](TGWidget&) { FText.Draw(AppData()); };
+    const auto* data = dynamic_cast<const TGameData*>(&AppData());
+    if (!data || !data->Players || !data->GameConfig) {
+        return;
+    }
+    const TPlayer& player = data->Players->CurrentPlayer();
+    const int years = player.Years(player.FinishedPass());
+    FText.Load(*data->GameConfig, "Congratulation", &years);
+    WidgetAs<TGWidLabel>(Named("RankLabel")).SetCaption(player.RankName());
+    const bool eighth = player.ActiveData().LastFinishedLevel >= EighthMonumentFrom;
+    Named("EighthMonumentSm").SetVisible(eighth);
+    Named("NoEighthMonumentSm").SetVisible(!eighth);
+}
+
+void RegisterCongratulationsScreen() {
+    RegisterWidgetClass<TCongratulationsScreen>(TCongratulationsScreen::ClassName);
+}
+
+} // namespace qm
