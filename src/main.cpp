@@ -134,7 +134,8 @@ int RunGame(const TGCommandLine& options) {
     ChooseAudioOutput(options, info, wave.get());
 
     try {
-        TGameForm form(window, info, options.FullScreen.value_or(!options.Headless));
+        TGameForm form(window, info, options.FullScreen.value_or(!options.Headless),
+                       options.FullScreen.has_value());
         form.CountErrors(options.Headless);
         // Rendered into a file, the sound starts where the run starts: the frames wait for the
         // sounds instead of running on without them, so a run gives the same file every time.

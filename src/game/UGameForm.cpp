@@ -45,8 +45,9 @@ void RegisterRemainingScreens() {
 
 } // namespace
 
-TGameForm::TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen) : TGGameForm(window) {
-    FormCreate(info, fullScreen);
+TGameForm::TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced)
+    : TGGameForm(window) {
+    FormCreate(info, fullScreen, fullScreenForced);
 }
 
 TGameForm::~TGameForm() {
@@ -69,24 +70,21 @@ TGameForm::~TGameForm() {
     FGameData.reset();
 }
 
-void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen) {
+void TGameForm::FormCreate(const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced) {
     FSystemLanguageId = info.SystemLanguageId;
-    FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen);
+    FGameData = std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen, fullScreenForced);
     FGameData->ResManager->SetResourceSet("LoadingScreen");
     FormCreateEngine(ApplicationTitle);
 }
 
-// The engine stays quiet until the loading thread has ended. The volumes are the player's
-// options from the save file.
+// The sounds load on their own thread while the game starts (once, whoever asks first); the
+// engine stays quiet until that thread has ended. The game data has given it the volumes of the
+// save file.
 void TGameForm::StartSoundLoading() {
     if (FMusicLoading) {
         return;
     }
-    const TPlayerOptions& options = FGameData->Players->Options;
     PGBassEngine engine = FGameData->SoundEngine;
-    engine->SetSoundVolume(options.SoundVolume);
-    engine->SetMusicVolume(options.MusicVolume);
-    engine->SetMuted(options.MuteSounds);
     FMusicLoading = std::make_unique<TMusicLoading>([engine] { engine->LoadSounds(nullptr); });
 }
 

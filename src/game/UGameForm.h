@@ -21,7 +21,9 @@ class TGameForm : public TGGameForm, public IFrontScreensHost {
 public:
     static constexpr const char* ApplicationTitle = "Quillmark";
 
-    TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen);
+    // `fullScreen` and `fullScreenForced` as for TGameData: without the command line's choice the
+    // game starts in the display of the stored options.
+    TGameForm(IGWindow& window, const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced = true);
     ~TGameForm() override;
 
     TGAppData* GetAppData() override { return FGameData.get(); }
@@ -80,7 +82,7 @@ private:
     bool OpenNamedScreen(const std::string& name);
     bool HasConfigItem(const char* tag, const std::string& name) const;
     std::string ResourceSetOfScreen(const std::string& name) const;
-    void FormCreate(const TGAppStartInfo& info, bool fullScreen);
+    void FormCreate(const TGAppStartInfo& info, bool fullScreen, bool fullScreenForced);
     void DeveloperKey(int key);
     void SetClockSpeed(double speed);
     void SampleVideoMemory();

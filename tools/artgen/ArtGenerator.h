@@ -117,5 +117,8 @@ void DrawHighScoresArt(TArtContext& context);
 void DrawCreditsArt(TArtContext& context);
 // The congratulations' eighth monument, built or still to build, and the welcome's quill.
 void DrawChapterScreensArt(TArtContext& context);
+// The dialogs over the game's screens: frame, buttons, volume slider, check boxes, progress
+// fill, the stage-complete icons and the help's animated examples.
+void DrawDialogArt(TArtContext& context);
 
 } // namespace artgen

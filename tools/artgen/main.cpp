@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     DrawHighScoresArt(context);
     DrawCreditsArt(context);
     DrawChapterScreensArt(context);
+    DrawDialogArt(context);
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);

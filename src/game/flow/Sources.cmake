@@ -23,6 +23,7 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UConstructionScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBonusScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignAutoPlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGameDialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UMenuScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UContinueScreen.cpp

@@ -157,11 +157,23 @@ void TBaseGameData::RebuildGraphicsCache(const TGAppStartInfo& info) {
     ResManager->SetResourceSet("");
 }
 
-TGameData::TGameData(const TGAppStartInfo& info, const std::string& gameConfigName, bool fullScreen)
+TGameData::TGameData(const TGAppStartInfo& info, const std::string& gameConfigName, bool fullScreen,
+                     bool fullScreenForced)
     : TBaseGameData(info, gameConfigName), Environment(std::make_unique<TGameEnvironment>(*GameConfig)),
       Players(std::make_unique<TGamePlayers>(GameConfig, Config->GetBoolDef("IsCindrelUsrEnable", false))),
       FFullScreen(fullScreen || info.MediaCenter) {
     LoadPlayers();
+    if (!fullScreenForced && !info.MediaCenter) {
+        FFullScreen = Players->Options.FullScreen;
+    }
+    ApplyStoredVolumes();
+}
+
+void TGameData::ApplyStoredVolumes() {
+    const TPlayerOptions& options = Players->Options;
+    SoundEngine->SetSoundVolume(options.SoundVolume);
+    SoundEngine->SetMusicVolume(options.MusicVolume);
+    SoundEngine->SetMuted(options.MuteSounds);
 }
 
 TSaveFile TGameData::SaveFile() const {
@@ -239,7 +251,7 @@ void TGameData::SetMuteSounds(bool on) {
     SoundEngine->SetMuted(on);
 }
 
-void TGameData::SetShowTips(bool on) {
+void TGameData::SetTipsEnabled(bool on) {
     Players->CurrentPlayer().ActiveData().TipsEnabled = on;
 }
 
@@ -248,7 +260,7 @@ void TGameData::SetHardwareCursor(bool on) {
     ShowSystemCursor = on;
 }
 
-bool TGameData::ShowTipsOption() const {
+bool TGameData::TipsEnabled() const {
     const TPlayer& player = Players->CurrentPlayer();
     return !player.Name.empty() && player.ActiveData().TipsEnabled;
 }

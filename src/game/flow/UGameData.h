@@ -2,6 +2,7 @@
 
 #include "UGAppData.h"
 #include "UGameEnvironment.h"
+#include "UGameOptions.h"
 #include "UGamePlayers.h"
 #include "USaveFile.h"
 
@@ -54,27 +55,33 @@ private:
 
 // The game's application data: the engine, the game configuration, and the players with their
 // progress, high scores and options, read from the save file once at start-up.
-class TGameData : public TBaseGameData {
+class TGameData : public TBaseGameData, public IGameOptions {
 public:
-    // `fullScreen` is the display the program starts in (the command line's choice); the
-    // player's stored option is kept beside it and applied by SetFullScreen.
-    TGameData(const TGAppStartInfo& info, const std::string& gameConfigName, bool fullScreen);
+    // `fullScreen` is the display of a fresh installation, or, when `fullScreenForced` (the
+    // command line chose), the display of this run whatever the save file says; otherwise the
+    // run starts in the display the options stored.
+    TGameData(const TGAppStartInfo& info, const std::string& gameConfigName, bool fullScreen,
+              bool fullScreenForced = true);
 
     void ApplyVideoMode() override;
 
     // Each stores the option and applies it at once: the display, the sound engine, the current
     // player's active record.
-    void SetFullScreen(bool on);
-    bool FullScreen() const { return FFullScreen; }
-    void SetMusicVolume(int volume);
-    void SetSoundVolume(int volume);
+    void SetFullScreen(bool on) override;
+    bool FullScreen() const override { return FFullScreen; }
+    int MusicVolume() const override { return Players->Options.MusicVolume; }
+    int SoundVolume() const override { return Players->Options.SoundVolume; }
+    bool HardwareCursor() const override { return Players->Options.HardwareCursor; }
+    void SetMusicVolume(int volume) override;
+    void SetSoundVolume(int volume) override;
     void SetMuteSounds(bool on);
-    void SetShowTips(bool on);
+    // The current player's tips switch ("TipsEnabled" in the player's record).
+    void SetTipsEnabled(bool on) override;
     // The system's arrow instead of the game's own pointer.
-    void SetHardwareCursor(bool on);
-    // The player's tips switch (saved per player as TipsEnabled), the one reading of it for the
-    // tips and the interface tips. False for a player without a name.
-    bool ShowTipsOption() const;
+    void SetHardwareCursor(bool on) override;
+    // Whether tips are shown to the current player; false for a player without a name.
+    bool TipsEnabled() const override;
+    void SaveOptions() override { Save(); }
 
     // The developer user: the core configuration's IsCindrelUsrEnable is set and the current
     // player is "qendrivols" (any letter case).
@@ -112,6 +119,8 @@ public:
 
 private:
     void LoadPlayers();
+    // The sound engine takes the volumes of the save file.
+    void ApplyStoredVolumes();
 
     bool FFullScreen;
 };

@@ -2,6 +2,7 @@
 
 #include "UBonusStates.h"
 #include "UGameData.h"
+#include "UGameDialogs.h"
 #include "UGameScreen.h"
 #include "UParticleEffects.h"
 #include "USpecials.h"
@@ -112,6 +113,10 @@ TGDataNames MakeGameDataNames() {
         names.Sequences.push_back(sequence);
     }
     names.ScreenWidgets.emplace_back(TGameScreen::ScreenName, GameScreenWidgetNames());
+    names.ScreenWidgets.emplace_back(TOptionsDialog::ClassName,
+                                     std::vector<std::string>{"MusicVolume", "SoundVolume", "FullScreen",
+                                                              "HardwareCursor", "ShowTips", "OkBtn",
+                                                              "CancelBtn"});
     names.AnimotionElements = {"GamesAni", "Level/BackAni"};
 
     // The render test scene (quillmark --scene render-test).

@@ -104,8 +104,8 @@ public:
     int Level() const override { return FManager.LevelNumber(); }
     char MonumentColor() const override { return FManager.MarbleOfMarvane(); }
 
-    bool TipsEnabled() const override { return FManager.Data().ShowTipsOption(); }
-    void SwitchTipsOff() override { FManager.Data().SetShowTips(false); }
+    bool TipsEnabled() const override { return FManager.Data().TipsEnabled(); }
+    void SwitchTipsOff() override { FManager.Data().SetTipsEnabled(false); }
     bool HasSeen(const std::string& name) const override { return FManager.Player().HasSeenName(name); }
     void MarkSeen(const std::string& name) override { FManager.Player().AddSeenName(name); }
 

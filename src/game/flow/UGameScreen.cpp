@@ -21,7 +21,9 @@
 #include "UGWidgetManager.h"
 #include "UGWidgetStyle.h"
 #include "UGameData.h"
+#include "UGameDialogs.h"
 #include "UPlayer.h"
+#include "USafeFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -72,7 +74,10 @@ public:
     int BricksInStock() const override { return FManager.Progress().BricksInStock; }
     bool ScoreMultiplierOn() const override { return FManager.Progress().ScoreMultiplierOn; }
     int SelectedBonusKind() const override { return FManager.SelectedBonusKind(); }
-    bool ShowTips() const override { return FManager.Data().ShowTipsOption(); }
+    bool ShowTips() const override { return FManager.Data().TipsEnabled(); }
+    double ConstructionBuiltRatio() const override { return FManager.ConstructionBuiltRatio(); }
+    int RemainingConstructionCells() const override { return FManager.RemainingConstructionCells(); }
+    int SubLevelNumber() const override { return FManager.Progress().SubLevel; }
     bool IsDeveloperUser() const override { return FManager.IsDeveloperUser(); }
     std::vector<std::string> DiagnosticLines() const override {
         if (!FManager.Data().DebugOverlayOn || !FManager.IsDeveloperUser()) {
@@ -189,6 +194,12 @@ constexpr int BonusKindMask = 0x7F;
 constexpr double MultiplierOutRise = 30.0;
 constexpr double TipPadding = 20.0;
 const char* const TipFont = "FntTxtWhite";
+const char* const ProgressFillSequence = "dialogs/ProgressFill";
+const char* const StageIconsSequence = "dialogs/StageIcons";
+// "Example" + a name in the help dialog plays the frames of this prefix + the name.
+const std::string HelpExampleWidgetPrefix = "Example";
+const std::string HelpExamplePrefix = "dialogs/Help";
+constexpr double HelpExampleFramesPerSecond = 4.0;
 
 // The first child element of that name, or none.
 PGXMLNode FirstChild(const IGXMLNode& node, const char* name) {
@@ -323,6 +334,12 @@ TGWidget& TGameScreen::Named(const std::string& name) const {
 void TGameScreen::AfterLoad() {
     TGWidScreen::AfterLoad();
     IGameScreenHost& host = GetHost();
+    AttachOptionsDialog(*this);
+    for (const std::unique_ptr<TGWidget>& child : Children()) {
+        if (auto* dialog = dynamic_cast<TGameDialog*>(child.get())) {
+            dialog->PlainShow = host.LowVideoMemory();
+        }
+    }
     WireEvents();
     const TGWidget& field = Named("FieldWidget");
     FFieldHome = {field.AbsX(), field.AbsY()};
@@ -335,9 +352,6 @@ void TGameScreen::AfterLoad() {
     FreezePlay(false);
     FPaused = false;
     host.ScreenBuilt();
-    for (const char* dialog : {"LossLifeDialog1", "LossLifeDialog2", "GameOverDialog"}) {
-        WireLossDialogKeys(dialog);
-    }
     FBonusReadyCooldown = BonusReadyPause;
     if (TTimeBar* timeBar = host.TimeBar()) {
         timeBar->UnlockLives();
@@ -410,9 +424,26 @@ void TGameScreen::WireEvents() {
             FMultiplierOutAni->Draw();
         }
     };
-    Named("PauseDialog").GetChild("OkBtn").OnClick = [this](TGWidget&) { SetPaused(false); };
+    WirePauseDialog();
+    WireTipDialogKeys();
+    TGWidget& stage = Named("StageCompleteDialog");
+    stage.OnShow = [this](TGWidget&) { FillStageCompleteDialog(); };
+    stage.OnDraw = [this](TGWidget& dialog) { DrawStageIcons(dialog); };
+    stage.GetChild("ProgressBar").OnDraw = [this](TGWidget& bar) { DrawProgressFill(bar); };
+    TGWidget& help = Named("HelpDialog");
+    for (const char* page : {"Page1", "Page2"}) {
+        for (const std::unique_ptr<TGWidget>& child : help.GetChild(page).Children()) {
+            if (child->Name.starts_with(HelpExampleWidgetPrefix)) {
+                child->OnDraw = [this](TGWidget& example) { DrawHelpExample(example); };
+            }
+        }
+    }
     for (const char* dialog : ModalDialogs) {
         TGWidget& widget = Named(dialog);
+        // The options answer their own buttons.
+        if (dynamic_cast<TOptionsDialog*>(&widget)) {
+            continue;
+        }
         if (TGWidget* ok = widget.FindChild("OkBtn")) {
             const std::string name = dialog;
             ok->OnClick = [this, name](TGWidget&) {
@@ -430,17 +461,114 @@ void TGameScreen::WireEvents() {
     }
 }
 
-// Enter (without Alt), Escape or Space press the dialog's OK while it is up.
-void TGameScreen::WireLossDialogKeys(const std::string& name) {
-    TGWidget& dialog = Named(name);
+// The tip dialog is a plain dialog: Enter (without Alt), Escape or Space press its OK while it
+// is the dialog on top.
+void TGameScreen::WireTipDialogKeys() {
+    TGWidget& dialog = Named("TipDialog");
     dialog.OnKeyDown = [&dialog](TGWidget&, int key, const TGInputState& state) {
-        if (dialog.IsVisible() && IsPauseKey(key, state)) {
+        if (dialog.IsVisible() && !dialog.IsInEffect() && IsPauseKey(key, state) &&
+            GetWidgetManager(dialog.AppData()).GetTopModal() == &dialog) {
             TGWidget& ok = dialog.GetChild("OkBtn");
             if (ok.OnClick) {
                 ok.OnClick(ok);
             }
         }
     };
+}
+
+// The pause's menu: back to play, the help, the options (play stays paused under both) and the
+// way out to the menu. A button pressed while the dialog still scales in or out does nothing.
+void TGameScreen::WirePauseDialog() {
+    TGWidget& pause = Named("PauseDialog");
+    pause.OnShow = [this](TGWidget&) { FillPauseDialog(); };
+    pause.GetChild("ProgressBar").OnDraw = [this](TGWidget& bar) { DrawProgressFill(bar); };
+    auto whenSteady = [&pause](std::function<void()> action) {
+        return [&pause, action = std::move(action)](TGWidget&) {
+            if (pause.IsVisible() && !pause.IsInEffect()) {
+                action();
+            }
+        };
+    };
+    pause.GetChild("ResumeBtn").OnClick = whenSteady([this] { SetPaused(false); });
+    pause.GetChild("HelpBtn").OnClick =
+        whenSteady([this] { GetChildAs<THelpDialog>("HelpDialog").ShowInFront(); });
+    pause.GetChild("OptionsBtn").OnClick = whenSteady([this] { AttachOptionsDialog(*this).ShowInFront(); });
+    pause.GetChild("ExitBtn").OnClick = whenSteady([this] {
+        // The menu's own animations run on the game clock.
+        FreezePlay(false);
+        GetHost().ShowMenuScreen();
+    });
+}
+
+void TGameScreen::FillPauseDialog() {
+    IGameScreenHost& host = GetHost();
+    TGWidget& pause = Named("PauseDialog");
+    PGXMLNode level = host.CurrentLevelConfig();
+    pause.GetChildAs<TGWidLabel>("LevelLabel")
+        .SetCaption(level ? Translate(level->GetStringDef("Title", "")) : "");
+    const int percent =
+        static_cast<int>(std::lround(std::clamp(host.ConstructionBuiltRatio(), 0.0, 1.0) * 100));
+    pause.GetChildAs<TGWidLabel>("PercentCompleteLabel")
+        .SetCaption(SafeFormat(Translate("@UGameDialogs1"), {percent}));
+    pause.GetChildAs<TGWidLabel>("SublevelLabel")
+        .SetCaption(SafeFormat(Translate("@UGameDialogs2"), {host.SubLevelNumber()}));
+}
+
+void TGameScreen::FillStageCompleteDialog() {
+    IGameScreenHost& host = GetHost();
+    TGWidget& stage = Named("StageCompleteDialog");
+    const int percent =
+        static_cast<int>(std::lround(std::clamp(host.ConstructionBuiltRatio(), 0.0, 1.0) * 100));
+    stage.GetChildAs<TGWidLabel>("PercentCompleteLabel")
+        .SetCaption(SafeFormat(Translate("@UGameDialogs1"), {percent}));
+    stage.GetChildAs<TGWidLabel>("BricksLabel")
+        .SetCaption(SafeFormat("%d/%d", {host.BricksInStock(), host.RemainingConstructionCells()}));
+    stage.GetChildAs<TGWidLabel>("TimeBonusLabel").SetCaption("0");
+}
+
+void TGameScreen::ShowStageScore(int points) {
+    Named("StageCompleteDialog")
+        .GetChildAs<TGWidLabel>("TimeBonusLabel")
+        .SetCaption(SafeFormat("%d", {points}));
+}
+
+// The fill of a progress bar, cut at the share of the monument built.
+void TGameScreen::DrawProgressFill(const TGWidget& bar) const {
+    const TGResManager& resources = *AppData().ResManager;
+    if (!resources.HasSeq(ProgressFillSequence) || resources.GetSeq(ProgressFillSequence).Count() == 0) {
+        return;
+    }
+    const TGSprite& sprite = resources.GetSeq(ProgressFillSequence).GetSprite(0);
+    const double ratio = std::clamp(GetHost().ConstructionBuiltRatio(), 0.0, 1.0);
+    sprite.DrawPart(TGRectD{0, 0, sprite.Width() * ratio, sprite.Height()}, 0xFFFFFFFF, bar.AbsX(),
+                    bar.AbsY(), bmDefault);
+}
+
+// The icons beside the stage-complete figures: the monument, the bricks and the time.
+void TGameScreen::DrawStageIcons(const TGWidget& dialog) const {
+    const TGResManager& resources = *AppData().ResManager;
+    const TGWidget* place = dialog.FindChild("Icons");
+    if (!place || !resources.HasSeq(StageIconsSequence) ||
+        resources.GetSeq(StageIconsSequence).Count() == 0) {
+        return;
+    }
+    resources.GetSeq(StageIconsSequence)
+        .GetSprite(0)
+        .DrawAt(0xFFFFFFFF, bmDefault, place->AbsX(), place->AbsY());
+}
+
+// A help example plays its picture's frames over and over on the interface clock.
+void TGameScreen::DrawHelpExample(const TGWidget& example) const {
+    const TGResManager& resources = *AppData().ResManager;
+    const std::string name = HelpExamplePrefix + example.Name.substr(HelpExampleWidgetPrefix.size());
+    const auto* help =
+        dynamic_cast<const THelpDialog*>(example.Parent() ? example.Parent()->Parent() : nullptr);
+    if (!help || !resources.HasSeq(name) || resources.GetSeq(name).Count() == 0) {
+        return;
+    }
+    const TGSequence& frames = resources.GetSeq(name);
+    const int frame = static_cast<int>(help->ExampleTime() * HelpExampleFramesPerSecond) % frames.Count();
+    frames.GetSprite(frame).DrawAt(0xFFFFFFFF, bmDefault, example.AbsX(), example.AbsY());
 }
 
 void TGameScreen::ScreenShown() {
@@ -926,8 +1054,12 @@ void TGameScreen::KeyDown(int key, const TGInputState& state) {
         (queue.GameManager() && queue.GameManager()->IsQueued(TOtherState::ColorCellBlast))) {
         return;
     }
+    // While paused, the pause dialog answers the keys.
+    if (FPaused) {
+        return;
+    }
     if (IsPauseKey(key, state)) {
-        TogglePause();
+        SetPaused(true);
         return;
     }
     queue.KeyDown(key, state);
@@ -1133,7 +1265,8 @@ bool TGameScreen::LeaveStateQueued() const {
 void TGameScreen::ShowDialog(const std::string& name, std::function<void()> onOk) {
     TGWidget& dialog = Named(name);
     FDialogOk[name] = std::move(onOk);
-    if (!GetHost().LowVideoMemory()) {
+    // The game's dialogs bring their own effects.
+    if (!GetHost().LowVideoMemory() && !dynamic_cast<TGameDialog*>(&dialog)) {
         dialog.ShowEffect = std::make_shared<TFakeDissolveEffect>(AppData(), dialog, true, TipEffectSeconds);
         dialog.HideEffect = std::make_shared<TFakeDissolveEffect>(AppData(), dialog, false, TipEffectSeconds);
     }
@@ -1250,9 +1383,22 @@ const std::vector<std::string>& GameScreenWidgetNames() {
                                                    "IntfTip",
                                                    "Text",
                                                    "PauseDialog",
+                                                   "LevelLabel",
+                                                   "SublevelLabel",
+                                                   "ProgressBar",
+                                                   "PercentCompleteLabel",
+                                                   "ResumeBtn",
+                                                   "HelpBtn",
+                                                   "OptionsBtn",
                                                    "HelpDialog",
-                                                   "OptionsDialog",
+                                                   "Page1",
+                                                   "Page2",
+                                                   "NextBtn",
+                                                   "BackBtn",
                                                    "StageCompleteDialog",
+                                                   "Icons",
+                                                   "BricksLabel",
+                                                   "TimeBonusLabel",
                                                    "SecretMapDialog",
                                                    "LossLifeDialog1",
                                                    "LossLifeDialog2",
@@ -1272,10 +1418,16 @@ std::vector<std::string> GameScreenSequenceNames() {
             names.push_back(std::string("gamescreen/") + button + "Btn" + state);
         }
     }
+    names.push_back(ProgressFillSequence);
+    names.push_back(StageIconsSequence);
+    for (const char* example : {"Swap", "Special", "Bricks"}) {
+        names.push_back(HelpExamplePrefix + example);
+    }
     return names;
 }
 
 void RegisterGameScreenClasses() {
+    RegisterGameDialogClasses();
     RegisterWidgetClass<TGameScreen>(TGameScreen::ScreenName);
 }
 

@@ -60,6 +60,11 @@ public:
     virtual int SelectedBonusKind() const = 0;
     virtual bool ShowTips() const = 0;
     virtual bool IsDeveloperUser() const = 0;
+    // What the pause and the stage-complete dialog tell of the monument: the share of it built
+    // (0..1), the cells still to fill, and the sublevel being played.
+    virtual double ConstructionBuiltRatio() const = 0;
+    virtual int RemainingConstructionCells() const = 0;
+    virtual int SubLevelNumber() const = 0;
     // The lines drawn over the board while the information overlay is on; none unless the
     // player is the developer user.
     virtual std::vector<std::string> DiagnosticLines() const = 0;
@@ -219,8 +224,8 @@ public:
     void ShowDialog(const std::string& name, std::function<void()> onOk) override;
     bool IsDialogVisible(const std::string& name) const override;
     void HideDialog(const std::string& name) override;
-    // The stage-complete dialog of the screen's data has no score caption to write to.
-    void ShowStageScore(int /*points*/) override {}
+    // The points the remaining time has brought so far, counting up in the stage-complete dialog.
+    void ShowStageScore(int points) override;
     void ExtraLifeGained() override { ShowExtraLife(); }
     bool ExtraLifeAnimationShown() const override { return FAddLifeAni && FAddLifeAni->GetVisible(); }
     void ScoreMultiplierEnded() override { EndScoreMultiplier(); }
@@ -260,7 +265,13 @@ private:
     IGameScreenHost& GetHost() const;
     TGWidget& Named(const std::string& name) const;
     void WireEvents();
-    void WireLossDialogKeys(const std::string& name);
+    void WireTipDialogKeys();
+    void WirePauseDialog();
+    void FillPauseDialog();
+    void FillStageCompleteDialog();
+    void DrawProgressFill(const TGWidget& bar) const;
+    void DrawStageIcons(const TGWidget& dialog) const;
+    void DrawHelpExample(const TGWidget& example) const;
     void StartIntro();
     void StepIntro();
     void EndIntro();

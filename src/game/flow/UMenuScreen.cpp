@@ -14,6 +14,7 @@
 #include "UGWidEditBox.h"
 #include "UGWidLabel.h"
 #include "UGameData.h"
+#include "UGameDialogs.h"
 #include "UGameManager.h"
 #include "UHighScoresScreen.h"
 #include "UPlayerNames.h"
@@ -113,7 +114,7 @@ void TMenuScreen::AfterLoad() {
     click("FreePlayBtn", &TMenuScreen::FreePlay);
     click("PlayAsBtn", &TMenuScreen::ShowPlayers);
     click("ExitBtn", &TMenuScreen::AskToQuit);
-    Named("OptionsBtn").OnClick = [this](TGWidget&) { Named("OptionsDialog").Show(); };
+    Named("OptionsBtn").OnClick = [this](TGWidget&) { AttachOptionsDialog(*this).ShowInFront(); };
     Named("ScoresBtn").OnClick = [this](TGWidget&) { THighScoresScreen::ShowOver(*this); };
     Named("HelpBtn").OnClick = [this](TGWidget&) { Manager().ShowHelpScreen(); };
     Named("CreditsBtn").OnClick = [this](TGWidget&) { Manager().ShowCreditsScreen(); };

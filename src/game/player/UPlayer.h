@@ -84,7 +84,7 @@ struct TPlayerData : TConstructionProgress {
     int32_t Score = 0;
     int32_t Lives = StartLives;
     int32_t SubLevel = 1;
-    // The tips switch of the options; the main record starts with it on.
+    // The tips switch of the options, kept with the player ("TipsEnabled"); on for a new player.
     bool TipsEnabled = false;
     // The sublevel on the field belongs to this record and can be continued.
     bool SublevelInProgress = false;

@@ -25,6 +25,11 @@ public:
             screen->HideDialog(name);
         }
     }
+    void ShowStageScore(int points) override {
+        if (TGameScreen* screen = FOwner.Screen()) {
+            screen->ShowStageScore(points);
+        }
+    }
 
 private:
     TGameScreenScene& FOwner;

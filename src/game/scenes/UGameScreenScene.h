@@ -45,6 +45,9 @@ public:
     int Score() const override { return FSublevel->CurrentScore(); }
     int BricksInStock() const override { return FSublevel->BricksCollected(); }
     bool ShowTips() const override { return true; }
+    double ConstructionBuiltRatio() const override { return 0.5; }
+    int RemainingConstructionCells() const override { return 12; }
+    int SubLevelNumber() const override { return 1; }
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
     // The scene plays sublevels without a campaign: it has no monument to show.
     void DrawSmallMonument() override {}

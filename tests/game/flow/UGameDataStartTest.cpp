@@ -75,9 +75,9 @@ protected:
         info.ProgressWindow = &progress;
     }
     // One start of the game data, watched by a fresh progress window.
-    std::unique_ptr<TGameData> Start() {
+    std::unique_ptr<TGameData> Start(bool fullScreen = false, bool forced = true) {
         progress = TFakeProgressWindow();
-        return std::make_unique<TGameData>(info, "GameConfig.xml", false);
+        return std::make_unique<TGameData>(info, "GameConfig.xml", fullScreen, forced);
     }
     void Configure(const std::string& from, const std::string& to) {
         EditFile(data / "CoreConfig.xml", from, to);
@@ -288,6 +288,45 @@ TEST_F(GameDataStartTest, VideoMemoryGivesTheLowAndHighFlagsAndTheFirstChoiceOfP
         auto game = Start();
         EXPECT_EQ(game->Players->Options.HardwareCursor, chosen);
         EXPECT_EQ(game->ShowSystemCursor, chosen) << "the saved choice, not the card's";
+    }
+}
+
+// Each option reaches what it drives at once (the sound engine, the window, the pointer, the
+// player's record), is written by Save, and comes back at the next start: the display from the
+// save unless the command line chose one.
+TEST_F(GameDataStartTest, OptionsApplyAtOnceAndComeBackAtTheNextStart) {
+    auto game = Start(false, false);
+    EXPECT_FALSE(game->FullScreen()) << "a fresh installation takes the given display";
+    game->Players->SetCurrentPlayer(game->Players->CreatePlayer("Ann"));
+    ASSERT_TRUE(game->TipsEnabled()) << "a new player sees tips";
+    game->SetMusicVolume(17);
+    game->SetSoundVolume(130);
+    game->SetFullScreen(true);
+    game->SetHardwareCursor(false);
+    game->SetTipsEnabled(false);
+    EXPECT_EQ(game->SoundEngine->GetMusicVolume(), 17);
+    EXPECT_EQ(game->SoundEngine->GetSoundVolume(), 100) << "clamped";
+    EXPECT_TRUE(window.FullScreen);
+    EXPECT_FALSE(game->ShowSystemCursor);
+    EXPECT_FALSE(game->TipsEnabled());
+    game->Save();
+    game.reset();
+    window.FullScreen = false;
+
+    struct TCase {
+        bool CommandLine;
+        bool Forced;
+        bool Expected;
+    };
+    for (const TCase& c : {TCase{false, false, true}, TCase{false, true, false}, TCase{true, true, true}}) {
+        auto next = Start(c.CommandLine, c.Forced);
+        next->ApplyVideoMode();
+        EXPECT_EQ(window.FullScreen, c.Expected) << c.CommandLine << " forced " << c.Forced;
+        EXPECT_EQ(next->SoundEngine->GetMusicVolume(), 17);
+        EXPECT_EQ(next->SoundEngine->GetSoundVolume(), 100);
+        EXPECT_FALSE(next->ShowSystemCursor);
+        EXPECT_FALSE(next->TipsEnabled());
+        window.FullScreen = false;
     }
 }
 

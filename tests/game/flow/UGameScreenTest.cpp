@@ -4,8 +4,12 @@
 #include "UBars.h"
 #include "UCoreStates.h"
 #include "UGKeys.h"
+#include "UGWidButton.h"
+#include "UGWidCheckBox.h"
 #include "UGWidLabel.h"
+#include "UGWidScrollBar.h"
 #include "UGWidgetClasses.h"
+#include "UGameDialogs.h"
 #include "game/play/BarTestHost.h"
 #include "game/play/NullPlayManager.h"
 #include "game/play/PlayTestHost.h"
@@ -43,11 +47,42 @@ std::string ScreenXml() {
     }
     xml += R"(<Widget Type="Widget" Name="IntfTip" Style="Plain" Visible="0">
         <Widget Type="Label" Name="Text" Style="Plain"/></Widget>)";
-    for (const char* name : {"TipDialog", "PauseDialog", "HelpDialog", "OptionsDialog", "StageCompleteDialog",
-                             "SecretMapDialog", "LossLifeDialog1", "LossLifeDialog2", "GameOverDialog"}) {
-        xml += std::string(R"(<Widget Type="Dialog" Style="Plain" Modal="1" Visible="0" Name=")") + name +
+    xml += R"(<Widget Type="Dialog" Style="Plain" Modal="1" Visible="0" Name="TipDialog">
+        <Widget Type="Button" Name="OkBtn" Style="Plain"/></Widget>)";
+    for (const char* name : {"SecretMapDialog", "LossLifeDialog1", "LossLifeDialog2", "GameOverDialog"}) {
+        xml += std::string(R"(<Widget Type="GameDialog" Style="Plain" Modal="1" Visible="0" Name=")") + name +
                R"("><Widget Type="Button" Name="OkBtn" Style="Plain"/></Widget>)";
     }
+    xml += R"(<Widget Type="GameDialog" Style="Plain" Modal="1" Visible="0" Name="StageCompleteDialog">
+        <Widget Type="Widget" Name="Icons" Style="Plain"/>
+        <Widget Type="Widget" Name="ProgressBar" Style="Plain"/>
+        <Widget Type="Label" Name="PercentCompleteLabel" Style="Plain"/>
+        <Widget Type="Label" Name="BricksLabel" Style="Plain"/>
+        <Widget Type="Label" Name="TimeBonusLabel" Style="Plain"/>
+        <Widget Type="Button" Name="OkBtn" Style="Plain"/></Widget>
+      <Widget Type="GameDialog" Style="Plain" Modal="1" Visible="0" Name="PauseDialog" DefaultButton="ResumeBtn"
+              BackButton="ResumeBtn">
+        <Widget Type="Widget" Name="ProgressBar" Style="Plain"/>
+        <Widget Type="Label" Name="LevelLabel" Style="Plain"/>
+        <Widget Type="Label" Name="SublevelLabel" Style="Plain"/>
+        <Widget Type="Label" Name="PercentCompleteLabel" Style="Plain"/>
+        <Widget Type="Button" Name="ResumeBtn" Style="Plain"/>
+        <Widget Type="Button" Name="HelpBtn" Style="Plain"/>
+        <Widget Type="Button" Name="OptionsBtn" Style="Plain"/>
+        <Widget Type="Button" Name="ExitBtn" Style="Plain"/></Widget>
+      <Widget Type="HelpDialog" Style="Plain" Modal="1" Visible="0" Name="HelpDialog">
+        <Widget Type="Widget" Name="Page1" Style="Plain"/>
+        <Widget Type="Widget" Name="Page2" Style="Plain"/>
+        <Widget Type="Button" Name="BackBtn" Style="Plain"/>
+        <Widget Type="Button" Name="NextBtn" Style="Plain"/></Widget>
+      <Widget Type="OptionsDialog" Style="Plain" Modal="1" Visible="0" Name="OptionsDialog" BackButton="CancelBtn">
+        <Widget Type="ScrollBar" Name="MusicVolume" Style="PlainSlider" Kind="Horizontal" UpDownButtons="0" Width="220" Height="20"/>
+        <Widget Type="ScrollBar" Name="SoundVolume" Style="PlainSlider" Kind="Horizontal" UpDownButtons="0" Width="220" Height="20"/>
+        <Widget Type="CheckBox" Name="FullScreen" Style="Plain" Width="20" Height="20"/>
+        <Widget Type="CheckBox" Name="HardwareCursor" Style="Plain" Width="20" Height="20"/>
+        <Widget Type="CheckBox" Name="ShowTips" Style="Plain" Width="20" Height="20"/>
+        <Widget Type="Button" Name="OkBtn" Style="Plain"/>
+        <Widget Type="Button" Name="CancelBtn" Style="Plain"/></Widget>)";
     return xml + "</Widget></R>";
 }
 
@@ -95,6 +130,9 @@ public:
     size_t BricksInFlight() const override { return Flying; }
     int SelectedBonusKind() const override { return Selected; }
     bool ShowTips() const override { return true; }
+    double ConstructionBuiltRatio() const override { return 0.5; }
+    int RemainingConstructionCells() const override { return 12; }
+    int SubLevelNumber() const override { return 1; }
     bool LowVideoMemory() const override { return LowMemory; }
     void SetBricksInFlightHidden(bool hidden) override { BricksHidden = hidden; }
     int Score() const override { return 0; }
@@ -216,7 +254,8 @@ TEST_F(GameScreenTest, PauseKeysToggleOnlyWhenNothingHoldsTheScreen) {
         // does not.
         EXPECT_EQ(keys.Keys, c.Alt ? std::vector<int>{VK_RETURN} : std::vector<int>{});
         if (c.Paused) {
-            screen.KeyDown(c.Key, Keys(c.Alt));
+            // Now the pause dialog answers the key, as the widget manager hands it round.
+            Test.Manager().KeyDown(c.Key);
             EXPECT_FALSE(screen.Paused());
             EXPECT_FALSE(Host.BricksHidden) << "the bricks fly on in sight";
         }
@@ -322,6 +361,153 @@ TEST_F(GameScreenTest, TheBonusReadyHintStartsAtMostOnceAMinuteOfGameTime) {
     RunFrames(screen, 120, 1.0);
     EXPECT_EQ(screen.BonusReadyStarts(), 2);
     EXPECT_EQ(Host.Kinds, std::vector<int>{4});
+}
+
+// Options that only remember what was set and how often they were saved.
+class TRecordedOptions : public IGameOptions {
+public:
+    int MusicVolume() const override { return Music; }
+    int SoundVolume() const override { return Sound; }
+    bool FullScreen() const override { return Full; }
+    bool HardwareCursor() const override { return Cursor; }
+    bool TipsEnabled() const override { return Tips; }
+    void SetMusicVolume(int volume) override { Music = volume; }
+    void SetSoundVolume(int volume) override { Sound = volume; }
+    void SetFullScreen(bool on) override { Full = on; }
+    void SetHardwareCursor(bool on) override { Cursor = on; }
+    void SetTipsEnabled(bool on) override { Tips = on; }
+    void SaveOptions() override { ++Saves; }
+
+    int Music = 40, Sound = 60, Saves = 0;
+    bool Full = false, Cursor = true, Tips = true;
+};
+
+// Every dialog of the game screen answers Enter (its default button) and Escape (its way back);
+// only the dialog on top answers, once per key, and play stays paused under the options and the
+// help that the pause opens.
+TEST_F(GameScreenTest, EveryDialogAnswersEnterAndEscape) {
+    struct TCase {
+        const char* Name;
+        // Opens the dialogs; the last one opened is on top.
+        std::function<void(TGameScreen&)> Open;
+        int Key;
+        // What the key must have done.
+        std::function<void(TGameScreen&)> Check;
+    };
+    TRecordedOptions options;
+    bool okRan = false;
+    auto pauseThen = [](const char* dialog) {
+        return [dialog](TGameScreen& s) {
+            s.SetPaused(true);
+            s.GetChild("PauseDialog").GetChildAs<TGWidButton>(dialog).OnClick(s.GetChild("PauseDialog"));
+        };
+    };
+    auto visible = [](TGameScreen& s, const char* name) { return s.GetChild(name).IsVisible(); };
+    const TCase cases[] = {
+        {"Enter resumes from the pause", [](TGameScreen& s) { s.SetPaused(true); }, VK_RETURN,
+         [&](TGameScreen& s) {
+             EXPECT_FALSE(s.Paused());
+             EXPECT_FALSE(visible(s, "PauseDialog"));
+         }},
+        {"Escape resumes from the pause", [](TGameScreen& s) { s.SetPaused(true); }, VK_ESCAPE,
+         [&](TGameScreen& s) { EXPECT_FALSE(s.Paused()); }},
+        {"Enter keeps the options and writes them", pauseThen("OptionsBtn"), VK_RETURN,
+         [&](TGameScreen& s) {
+             EXPECT_EQ(options.Saves, 1);
+             EXPECT_EQ(options.Music, 7) << "the change made while open stays";
+             EXPECT_FALSE(visible(s, "OptionsDialog"));
+             EXPECT_TRUE(s.Paused()) << "the pause below did not hear the key";
+             EXPECT_TRUE(visible(s, "PauseDialog"));
+             EXPECT_TRUE(Host.Queue.Paused());
+         }},
+        {"Escape cancels the options", pauseThen("OptionsBtn"), VK_ESCAPE,
+         [&](TGameScreen& s) {
+             EXPECT_EQ(options.Saves, 0);
+             EXPECT_EQ(options.Music, 40) << "the volume of the moment the dialog opened";
+             EXPECT_TRUE(options.Tips);
+             EXPECT_FALSE(visible(s, "OptionsDialog"));
+             EXPECT_TRUE(s.Paused());
+         }},
+        {"Enter turns the help's page", pauseThen("HelpBtn"), VK_RETURN,
+         [&](TGameScreen& s) {
+             EXPECT_EQ(s.GetChildAs<THelpDialog>("HelpDialog").Page(), 1);
+             EXPECT_TRUE(visible(s, "HelpDialog"));
+         }},
+        {"Escape closes the help back to the pause", pauseThen("HelpBtn"), VK_ESCAPE,
+         [&](TGameScreen& s) {
+             EXPECT_FALSE(visible(s, "HelpDialog"));
+             EXPECT_TRUE(s.Paused());
+             EXPECT_TRUE(visible(s, "PauseDialog"));
+         }},
+        {"Escape on the help's second page turns back",
+         [&](TGameScreen& s) {
+             pauseThen("HelpBtn")(s);
+             s.GetChildAs<THelpDialog>("HelpDialog").Next();
+         },
+         VK_ESCAPE,
+         [&](TGameScreen& s) {
+             EXPECT_EQ(s.GetChildAs<THelpDialog>("HelpDialog").Page(), 0);
+             EXPECT_TRUE(visible(s, "HelpDialog"));
+             EXPECT_TRUE(s.GetChild("HelpDialog").GetChild("NextBtn").IsVisible());
+         }},
+        {"Enter leaves the stage-complete dialog",
+         [&](TGameScreen& s) { s.ShowDialog("StageCompleteDialog", [&] { okRan = true; }); }, VK_RETURN,
+         [&](TGameScreen& s) {
+             EXPECT_TRUE(okRan);
+             EXPECT_FALSE(visible(s, "StageCompleteDialog"));
+         }},
+        {"Escape leaves the stage-complete dialog",
+         [&](TGameScreen& s) { s.ShowDialog("StageCompleteDialog", [&] { okRan = true; }); }, VK_ESCAPE,
+         [&](TGameScreen&) { EXPECT_TRUE(okRan); }},
+        {"Escape answers a loss dialog",
+         [&](TGameScreen& s) { s.ShowDialog("LossLifeDialog1", [&] { okRan = true; }); }, VK_ESCAPE,
+         [&](TGameScreen& s) {
+             EXPECT_TRUE(okRan);
+             EXPECT_FALSE(s.Paused()) << "the key went to the dialog, not to the pause";
+         }},
+        {"Enter answers the game-over dialog",
+         [&](TGameScreen& s) { s.ShowDialog("GameOverDialog", [&] { okRan = true; }); }, VK_RETURN,
+         [&](TGameScreen&) { EXPECT_TRUE(okRan); }},
+        {"Enter answers the tip", [&](TGameScreen& s) { s.ShowDialog("TipDialog", [&] { okRan = true; }); },
+         VK_RETURN, [&](TGameScreen&) { EXPECT_TRUE(okRan); }},
+        {"a letter does nothing",
+         [&](TGameScreen& s) { s.ShowDialog("StageCompleteDialog", [&] { okRan = true; }); }, 'A',
+         [&](TGameScreen& s) {
+             EXPECT_FALSE(okRan);
+             EXPECT_TRUE(visible(s, "StageCompleteDialog"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host.LowMemory = true;
+        Host.Queue.Clear();
+        options = TRecordedOptions();
+        okRan = false;
+        TGameScreen& screen = Open();
+        auto& dialog = screen.GetChildAs<TOptionsDialog>("OptionsDialog");
+        dialog.SetOptions(&options);
+        c.Open(screen);
+        if (dialog.IsVisible()) {
+            auto& music = dialog.GetChildAs<TGWidScrollBar>("MusicVolume");
+            EXPECT_DOUBLE_EQ(music.Slider().X, 0.4 * 200) << "the slider shows the volume on its track";
+            music.SetValue(7, true);
+            ASSERT_EQ(options.Music, 7) << "a slider applies at once";
+            dialog.GetChildAs<TGWidCheckBox>("ShowTips").Click(TGInputState());
+            ASSERT_FALSE(options.Tips);
+        }
+        Test.Manager().KeyDown(c.Key);
+        Test.Manager().KeyUp(c.Key);
+        c.Check(screen);
+    }
+}
+
+// Alt+Enter is the window's: no dialog takes it for its default button.
+TEST(DialogKeyActionTest, EnterSpaceAndEscapeButNotAltEnter) {
+    EXPECT_EQ(DialogKeyAction(VK_RETURN, false), TDialogKeyAction::Default);
+    EXPECT_EQ(DialogKeyAction(VK_SPACE, false), TDialogKeyAction::Default);
+    EXPECT_EQ(DialogKeyAction(VK_ESCAPE, false), TDialogKeyAction::Back);
+    EXPECT_EQ(DialogKeyAction(VK_RETURN, true), TDialogKeyAction::None);
+    EXPECT_EQ(DialogKeyAction('A', false), TDialogKeyAction::None);
 }
 
 TEST(BackAniScheduleTest, StartsAtWholeSecondsThatThePeriodDivides) {

@@ -137,6 +137,9 @@ void TGWidScrollBar::StyleChanged(TGWidgetStyle* style) {
 void TGWidScrollBar::SetKind(TGScrollKind kind) {
     FSlider->Kind = kind;
     FSlider->X = FSlider->Y = 0.0;
+    // The slider took the bar's breadth on the old axis; on the new one it starts from its own
+    // least size, or a bar turned horizontal would leave its slider as wide as itself.
+    FSlider->SetSize(0.0, 0.0);
     LayOut();
 }
 
