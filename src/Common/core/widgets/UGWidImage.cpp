@@ -48,7 +48,12 @@ void TGWidImage::ConstrainSize(double& width, double& height) {
 }
 
 void TGWidImage::DrawSelf() {
+    // The picture visual belongs to the style, which every image of that style shares: it draws
+    // this widget's sequence and frame, then gets the style's own back, so that the next image
+    // built with the style does not measure itself by a sequence of another screen.
     auto& image = dynamic_cast<TGVisImage&>(GetVisual("Image"));
+    const std::string styleSeq = image.SeqId;
+    const int32_t styleFrame = image.Frame;
     image.SetSeqId(SeqId);
     image.SetFrame(Frame);
     image.SetFPS(FPS);
@@ -60,6 +65,8 @@ void TGWidImage::DrawSelf() {
     AbsolutePosition(x, y);
     image.DrawImage(Pivot, Angle, x, y, std::min(MaxWidth, FWidth), std::min(MaxHeight, FHeight));
     AnimationTime = image.AnimationTime;
+    image.SeqId = styleSeq;
+    image.Frame = styleFrame;
 }
 
 void TGWidImage::SetSeqId(const std::string& seqId) {

@@ -1,5 +1,6 @@
 #include "UGWidget.h"
 #include "TestHelpers.h"
+#include "UGVisual.h"
 #include "UGWidDialog.h"
 #include "UGWidImage.h"
 #include "UGWidScreen.h"
@@ -171,6 +172,23 @@ TEST_F(WidgetTest, StateStackHoldsTenLevels) {
     EXPECT_EQ(shown, 1);
     test::ExpectError([&] { widget->PopState(); }, "TGWidget.PopState: Empty stack");
     EXPECT_EQ(widget->ShowEffect, first) << "a refused pop changes nothing";
+}
+
+// Images of one style share its picture visual. One that has drawn its own sequence must leave
+// the style as it was: the next image built with that style measures itself by the style's
+// picture, and on another screen the first image's sequence may not be loaded at all.
+TEST_F(WidgetTest, AnImageDrawnWithItsOwnSequenceLeavesItsStylesPictureAsItWas) {
+    Test.ShowTestScreen();
+    auto drawn =
+        Build(R"(<R><Widget Type="Image" SeqId="stuff/Frame" X="0" Y="0" Width="30" Height="30"/></R>)");
+    auto* picture = dynamic_cast<TGVisImage*>(drawn->Style()->FindVisual("Image"));
+    ASSERT_NE(picture, nullptr);
+    const std::string styleSeq = picture->SeqId;
+    ASSERT_NE(styleSeq, "stuff/Frame");
+    drawn->Draw();
+    EXPECT_EQ(picture->SeqId, styleSeq);
+    auto next = Build(R"(<R><Widget Type="Image" X="0" Y="0" Width="10" Height="10"/></R>)");
+    EXPECT_EQ(next->Width(), 10.0) << "measured by the style's picture, not the one drawn before";
 }
 
 TEST_F(WidgetTest, HideEffectPlaysThenHides) {
