@@ -119,13 +119,13 @@ TEST_F(FrontScreensRun, TheLoadingScreenStaysUntilThePlayerContinues) {
 constexpr const char* ToTheMenu = "1300 down left 400 300\n1301 up left 400 300\n";
 
 // A first start on a fresh user folder asks for a name on the menu; the name typed becomes the
-// player, who is welcomed (its Continue at 400, 354), led to the map and, with Enter there, into
+// player, who is welcomed (its Continue at 400, 470), led to the map and, with Enter there, into
 // the first level. A second start on the same folder comes back to the menu with that player, whom
 // play (Enter) takes to the map without asking for a name again.
 TEST_F(FrontScreensRun, AFirstStartAsksForANameAndASecondStartComesBackToThatPlayer) {
     CommandResult first = Run(2000, std::string(ToTheMenu) + "1450 char Zoë Marsh\n"
                                                              "1460 key Enter\n"
-                                                             "1650 down left 400 354\n1651 up left 400 354\n"
+                                                             "1650 down left 400 470\n1651 up left 400 470\n"
                                                              "1800 key Enter\n");
     ASSERT_EQ(first.Status, 0) << first.Err;
     const std::vector<std::string> walked = {"SplashScreen",  "SplashScreen2", "LoadingScreen", "MenuScreen",
@@ -180,7 +180,7 @@ TEST_F(FrontScreensRun, APlayerMadeInThePlayersDialogIsWelcomedBackToTheMenu) {
                             std::string(ToTheMenu) + "1400 down left 675 300\n1401 up left 675 300\n"
                                                      "1450 down left 252 458\n1451 up left 252 458\n"
                                                      "1500 char Bo\n1510 key Enter\n"
-                                                     "1650 down left 400 354\n1651 up left 400 354\n",
+                                                     "1650 down left 400 470\n1651 up left 400 470\n",
                             "--player Ann");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<std::string> walked = {"SplashScreen", "SplashScreen2", "LoadingScreen",

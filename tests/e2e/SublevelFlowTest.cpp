@@ -107,6 +107,15 @@ protected:
             " --trace " + ShellQuote(TraceFile().string()) + " " + extra);
     }
     fs::path TraceFile() const { return dir.Path() / "trace.txt"; }
+    // The default data with the tips switched off, for runs whose keys must reach the board while
+    // a new player's first tips would hold it.
+    fs::path DataWithoutTips() {
+        const fs::path data = dir.Path() / "data";
+        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::EditFile(data / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
+                       "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
+        return data;
+    }
 
     TempDir dir;
 };
@@ -235,7 +244,7 @@ TEST_F(SublevelFlow, ABonusCellOfTheMonumentGivesABonusThatIsPlayedOnTheNextBoar
         keys += "2300 key K\n";
     }
     keys += "2400 down left 43 557\n2400 up left 43 557\n";
-    CommandResult run = Game(2500, keys);
+    CommandResult run = Game(2500, keys, "", DataWithoutTips());
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
     EXPECT_EQ(EventsStartingWith(trace, "screen"),
@@ -265,7 +274,8 @@ TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
         keys += "600 key B\n";
     }
     keys += "600 keyup Shift\n700 key N\n";
-    CommandResult first = Game(1500, keys);
+    const fs::path data = DataWithoutTips();
+    CommandResult first = Game(1500, keys, "", data);
     ASSERT_EQ(first.Status, 0) << first.Err;
     const std::vector<TTraceLine> arrival = ReadTrace(TraceFile());
     const std::vector<std::string> arrived = EventsStartingWith(arrival, "bonus-arrives");
@@ -278,7 +288,7 @@ TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
         keys += "900 key K\n";
     }
     keys += "1000 down left 43 557\n1000 up left 43 557\n";
-    CommandResult again = Game(1100, keys);
+    CommandResult again = Game(1100, keys, "", data);
     ASSERT_EQ(again.Status, 0) << again.Err;
     const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
     EXPECT_EQ(EventsStartingWith(trace, "bonus-"),
