@@ -27,6 +27,16 @@ struct TArtContext {
 cairo_surface_t* NewSurface(int width, int height);
 // Writes the surface as PNG under the data folder (folders are created) and frees it.
 void SavePng(const TArtContext& context, const std::string& relative, cairo_surface_t* surface);
+// A picture of `width` x `height` drawn by `draw(cr)` on a clear surface and written as
+// SavePng does.
+template <typename TDraw>
+void SavePicture(const TArtContext& context, const std::string& relative, int width, int height, TDraw draw) {
+    cairo_surface_t* surface = NewSurface(width, height);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr);
+    cairo_destroy(cr);
+    SavePng(context, relative, surface);
+}
 // The same for a sprite the game adds onto the picture ("Add" blending adds a pixel's colour
 // whatever its alpha): the colour is stored darkened by its alpha, so that a soft edge fades to
 // black instead of ending in a hard rim of full colour.

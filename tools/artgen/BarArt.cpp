@@ -25,11 +25,7 @@ const TColor StoneDark{0.72, 0.66, 0.56};
 // Draws one picture of the given size and saves it under `name`.
 template <typename TDraw>
 void Picture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, name, surface);
+    SavePicture(context, name, width, height, draw);
 }
 
 // A sandstone frame with a dark trough inside: the empty gauge.

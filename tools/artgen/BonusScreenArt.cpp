@@ -36,11 +36,7 @@ constexpr int EyeHeight = 28;
 
 template <typename TDraw>
 void Picture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, name, surface);
+    SavePicture(context, name, width, height, draw);
 }
 
 // Frames side by side, each `size` wide, drawn by `draw(cr, t)` with t from 0 to 1.

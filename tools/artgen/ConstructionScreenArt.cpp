@@ -17,11 +17,7 @@ namespace {
 
 template <typename TDraw>
 void ScreenPicture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, name, surface);
+    SavePicture(context, name, width, height, draw);
 }
 
 const std::string Folder = "gfx/ui/constructionscreen/";

@@ -19,11 +19,7 @@ const std::string DialogFolder = "gfx/dialogs/";
 
 template <typename TDraw>
 void DialogPicture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, DialogFolder + name + ".png", surface);
+    SavePicture(context, DialogFolder + name + ".png", width, height, draw);
 }
 
 void DialogBrassRim(cairo_t* cr, double x, double y, double w, double h, double radius) {

@@ -83,11 +83,7 @@ void LogoAt(cairo_t* cr, TLogo logo, cairo_font_face_t* bold, double x, double y
 
 template <typename TDraw>
 void ScreenPicture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, name, surface);
+    SavePicture(context, name, width, height, draw);
 }
 
 // The studio alone, large, over the sea.

@@ -17,11 +17,7 @@ const std::string MenuFolder = "gfx/ui/menuscreen/";
 
 template <typename TDraw>
 void MenuPicture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, MenuFolder + name + ".png", surface);
+    SavePicture(context, MenuFolder + name + ".png", width, height, draw);
 }
 
 // A brass rim around a face, with the drop shadow of a raised piece and a gleam along its top.

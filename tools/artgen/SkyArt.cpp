@@ -23,11 +23,7 @@ namespace skyart {
 
 template <typename TDraw>
 void Picture(TArtContext& context, const std::string& name, int width, int height, TDraw draw) {
-    cairo_surface_t* surface = NewSurface(width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_destroy(cr);
-    SavePng(context, "gfx/" + name + ".png", surface);
+    SavePicture(context, "gfx/" + name + ".png", width, height, draw);
 }
 
 // The same numbers on every run.
