@@ -32,7 +32,7 @@ constexpr size_t MinMarbleColours = 3;
 constexpr size_t MinPuzzleSwaps = 2;
 // Boards the solver may meet in one field before it gives up; the shipped fields need far fewer,
 // and level-check runs over all of them in the build.
-constexpr size_t SolverStateLimit = 2000000;
+constexpr size_t SolverStateLimit = 200000;
 
 enum class TValueKind { Int, Float, Text, Colour };
 
@@ -317,6 +317,14 @@ private:
         playable = Try(where + "/Field", [&] { board = SecretBoardFromRecords(records); }) && playable;
         if (!playable) {
             return;
+        }
+        // The game collects a box at the foot before it clears a line at the first fill, and the
+        // model the other way round; a puzzle opens quiet anyway.
+        TSecretBoard opening = board;
+        SettleSecretBoard(opening);
+        if (opening != board) {
+            Add(where + "/Field",
+                "the board changes before the first move: a line clears or a box is collected");
         }
         TSecretFieldReport report{where, static_cast<int>(*moves),
                                   SolveSecretField(board, static_cast<int>(*moves), SolverStateLimit)};

@@ -206,6 +206,10 @@ TEST(LevelCheckTest, SecretFieldsMustBeWonWithinTheirMoves) {
          {where + "/Field: SecretBoardFromRecords: the cell at row 1, column 1 has no preset marble or box, "
                   "so the first fill puts a random marble there"},
          {}},
+        {SecretAttributes,
+         "#+#222+##\n1211#1211",
+         {where + "/Field: the board changes before the first move: a line clears or a box is collected"},
+         {where + ": 2 of 5 moves: (2,1)-(2,2) (2,6)-(2,7); 2 of 2 first swaps win, the hint among them"}},
         {R"(SCLTimeLimit="120" PuzzleMoves="5" SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="1"
             IsNewElementsDropping="0")",
          TwoMovePuzzle,
