@@ -18,11 +18,9 @@
 namespace qm {
 
 // What a cell of the model holds.
-enum : char {
-    sbHole = '#',
-    sbEmpty = '.',
-    sbBox = '+',
-};
+constexpr char sbHole = '#';
+constexpr char sbEmpty = '.';
+constexpr char sbBox = '+';
 
 // The board row by row, row 0 the top; a cell holds sbHole, sbEmpty, sbBox or a marble colour
 // "1".."8".
