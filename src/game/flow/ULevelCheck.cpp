@@ -30,9 +30,6 @@ constexpr double MinSecondsPerLayer = 1.5;
 constexpr size_t MinMarbleColours = 3;
 // A secret level won in one swap is no puzzle.
 constexpr size_t MinPuzzleSwaps = 2;
-// Boards the solver may meet in one field before it gives up; the shipped fields need far fewer,
-// and level-check runs over all of them in the build.
-constexpr size_t SolverStateLimit = 200000;
 
 enum class TValueKind { Int, Float, Text, Colour };
 
@@ -327,10 +324,11 @@ private:
                 "the board changes before the first move: a line clears or a box is collected");
         }
         TSecretFieldReport report{where, static_cast<int>(*moves),
-                                  SolveSecretField(board, static_cast<int>(*moves), SolverStateLimit)};
+                                  SolveSecretField(board, static_cast<int>(*moves))};
         const TSecretFieldSolution& solution = report.Solution;
         if (solution.Cut) {
-            Add(where, Format("the solver gave up after %zu boards within %d move(s)",
+            Add(where, Format("the solver gave up after %zu boards within %d move(s): make the field "
+                              "smaller or its move limit tighter",
                               solution.StatesSearched, report.MoveLimit));
         } else if (!solution.Solved) {
             Add(where, Format("cannot be won within its %d move(s)", report.MoveLimit));

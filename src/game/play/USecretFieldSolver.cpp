@@ -209,7 +209,7 @@ bool SecretBoardWon(const TSecretBoard& board) {
     return board.Cells.find(sbBox) == std::string::npos;
 }
 
-TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit, size_t stateLimit) {
+TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit, size_t workLimit) {
     TSecretFieldSolution solution;
     TSecretBoard board = opening;
     SettleSecretBoard(board);
@@ -224,6 +224,8 @@ TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit
     std::unordered_map<std::string, int> seen;
     nodes.push_back({board.Cells, -1, {}, 0});
     seen.emplace(board.Cells, 0);
+    const size_t boardWork = board.Cells.size();
+    size_t work = 0;
     size_t levelBegin = 0;
     for (int depth = 0; depth < moveLimit; ++depth) {
         const size_t levelEnd = nodes.size();
@@ -234,7 +236,14 @@ TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit
         for (size_t n = levelBegin; n < levelEnd; ++n) {
             board.Cells = nodes[n].Cells;
             const std::vector<TSecretSwap> moves = n == 0 ? openingMoves : SecretBoardMoves(board);
+            work += boardWork;
             for (size_t m = 0; m < moves.size(); ++m) {
+                work += boardWork;
+                if (work > workLimit) {
+                    solution.Cut = true;
+                    solution.StatesSearched = nodes.size();
+                    return solution;
+                }
                 TSecretBoard next = board;
                 PlaySecretSwap(next, moves[m]);
                 const uint64_t reach =
@@ -246,11 +255,6 @@ TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit
                         nodes[static_cast<size_t>(found->second)].FirstMoves |= reach;
                     }
                     continue;
-                }
-                if (nodes.size() >= stateLimit) {
-                    solution.Cut = true;
-                    solution.StatesSearched = nodes.size();
-                    return solution;
                 }
                 const int index = static_cast<int>(nodes.size());
                 seen.emplace(next.Cells, index);

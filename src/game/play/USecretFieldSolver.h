@@ -66,7 +66,7 @@ bool SecretBoardWon(const TSecretBoard& board);
 
 struct TSecretFieldSolution {
     bool Solved = false;
-    // The search stopped at its state limit before the move limit: nothing is proven.
+    // The search stopped at its work limit before the move limit: nothing is proven.
     bool Cut = false;
     // A shortest list of swaps that wins (empty when the settled board is won already).
     std::vector<TSecretSwap> Swaps;
@@ -78,10 +78,16 @@ struct TSecretFieldSolution {
     size_t StatesSearched = 0;
 };
 
+// The cells the search may visit (each board searched for swaps and each swap played counts the
+// cells of the board) before it gives up: some seconds at most on any board, while the fields
+// of the game take a small part of it.
+constexpr size_t SecretSolverWorkLimit = 20000000;
+
 // A breadth-first search over settled boards, each board met once, up to `moveLimit` swaps and
-// `stateLimit` boards. Without refills every swap keeps or shrinks the board, so the boards met
-// within a few swaps stay few.
-TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit, size_t stateLimit);
+// `workLimit` cells visited. Without refills every swap keeps or shrinks the board, so the
+// boards met within a few swaps stay few.
+TSecretFieldSolution SolveSecretField(const TSecretBoard& opening, int moveLimit,
+                                      size_t workLimit = SecretSolverWorkLimit);
 
 // "(4,2)-(4,3)": the two cells of a swap as (row,column), both counted from 1 from the top left.
 std::string SecretSwapText(const TSecretSwap& swap);

@@ -230,7 +230,7 @@ TEST_F(DefaultLevels, EverySecretFieldIsWonOnTheRealBoardByItsSolution) {
             *secret.GetCollection("Field")->GetItem(0), Host.Environment->SecretFieldRowCount,
             Host.Environment->SecretFieldColumnCount, TSublevelParseContext());
         TSecretBoard model = SecretBoardFromRecords(records);
-        const TSecretFieldSolution solution = SolveSecretField(model, secret.GetInt("PuzzleMoves"), 200000);
+        const TSecretFieldSolution solution = SolveSecretField(model, secret.GetInt("PuzzleMoves"));
         ASSERT_TRUE(solution.Solved) << "secret field " << s + 1;
 
         auto field = std::make_unique<TField>(Host, records.RowCount(), records.ColumnCount(), 0, 0);

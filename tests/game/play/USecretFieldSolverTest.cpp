@@ -57,7 +57,7 @@ TEST(SecretFieldSolverTest, FindsTheShortestSolutionOrNone) {
         {"no swap at all", "#+##\n1212", 5, false, "", 0, 0, false},
     };
     for (const TCase& c : cases) {
-        const TSecretFieldSolution solution = SolveSecretField(Board(c.Field), c.MoveLimit, 100000);
+        const TSecretFieldSolution solution = SolveSecretField(Board(c.Field), c.MoveLimit);
         EXPECT_EQ(solution.Solved, c.Solved) << c.Name;
         EXPECT_FALSE(solution.Cut) << c.Name;
         EXPECT_EQ(SwapsText(solution.Swaps), c.Swaps) << c.Name;
@@ -71,13 +71,24 @@ TEST(SecretFieldSolverTest, FindsTheShortestSolutionOrNone) {
 TEST(SecretFieldSolverTest, ASolutionPlaysOutToAWin) {
     TSecretBoard board = Board("#+####+##\n1211#1211");
     SettleSecretBoard(board);
-    const TSecretFieldSolution solution = SolveSecretField(board, 4, 100000);
+    const TSecretFieldSolution solution = SolveSecretField(board, 4);
     ASSERT_EQ(solution.Swaps.size(), 2u);
     EXPECT_FALSE(PlaySecretSwap(board, {1, 1, 1, 2})) << "a swap without a line is refused";
     EXPECT_TRUE(PlaySecretSwap(board, solution.Swaps[0]));
     EXPECT_FALSE(SecretBoardWon(board));
     EXPECT_TRUE(PlaySecretSwap(board, solution.Swaps[1]));
     EXPECT_TRUE(SecretBoardWon(board));
+}
+
+// A search cut short proves nothing: it says so instead of "no solution".
+TEST(SecretFieldSolverTest, GivesUpAtItsWorkLimit) {
+    const TSecretBoard board = Board("#+####+##\n1211#1211");
+    const TSecretFieldSolution cut = SolveSecretField(board, 2, 3 * board.Cells.size());
+    EXPECT_TRUE(cut.Cut);
+    EXPECT_FALSE(cut.Solved);
+    const TSecretFieldSolution full = SolveSecretField(board, 2);
+    EXPECT_FALSE(full.Cut);
+    EXPECT_TRUE(full.Solved);
 }
 
 // Lines clear together, elements keep their order as they fall past holes, and boxes standing
