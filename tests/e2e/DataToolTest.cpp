@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace qm {
 namespace {
@@ -114,6 +115,35 @@ TEST_F(DataTool, LevelCheckPassesOnTheShippedLevelsAndNamesWhereAFieldBreaks) {
         std::string::npos)
         << broken.Out;
     EXPECT_NE(broken.Err.find("2 problem(s)"), std::string::npos) << broken.Err;
+}
+
+// Every shipped secret field is won within its moves, each with a line of swaps; a field whose
+// limit falls below its shortest solution fails the check.
+TEST_F(DataTool, LevelCheckPlaysOutEverySecretField) {
+    size_t fields = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(data / "config/game/levels")) {
+        const std::string text = test::ReadFile(file.path());
+        for (size_t at = text.find("<SecretLevelField"); at != std::string::npos;
+             at = text.find("<SecretLevelField", at + 1)) {
+            ++fields;
+        }
+    }
+    CommandResult solved = Tool("level-check --solutions --data " + Q(data));
+    EXPECT_EQ(solved.Status, 0) << solved.Out << solved.Err;
+    std::istringstream lines(solved.Out);
+    size_t solutions = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(" moves: ("), std::string::npos) << line;
+        ++solutions;
+    }
+    EXPECT_GE(fields, 20u);
+    EXPECT_EQ(solutions, fields) << solved.Out;
+
+    test::EditFile(data / "config/game/levels/Level3.xml", "PuzzleMoves=\"3\"", "PuzzleMoves=\"2\"");
+    CommandResult broken = Tool("level-check --data " + Q(data));
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Out,
+              "GameConfig.xml: Level[3]/SecretLevelField[1]: cannot be won within its 2 move(s)\n");
 }
 
 TEST(DataToolImages, DescribesPicturesAndBuildsAndListsArchives) {

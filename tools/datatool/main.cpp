@@ -16,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -48,13 +49,17 @@ const char* const Usage = R"(Usage: quillmark-data VERB [options]
   check [--data DIR]             load the data folder DIR (default .) as the game does and
                                  print one line per problem found ("FILE: ITEM: WHAT");
                                  exit status 1 when there is any
-  level-check [--data DIR]       parse every sublevel field, secret-level field and monument
+  level-check [--data DIR] [--solutions]
+                                 parse every sublevel field, secret-level field and monument
                                  outline of DIR/GameConfig.xml (default DIR: .) as the game
                                  does, check the level and sublevel attributes, the box quotas
                                  and what makes a sublevel unwinnable (unreachable brick cells,
-                                 box-drop points, marble colours, short time limits), and print
+                                 box-drop points, marble colours, short time limits), play out
+                                 every secret-level field within its move limit, and print
                                  each problem ("FILE: WHERE: ERROR"); exit status 1 when there
-                                 is any
+                                 is any. --solutions first prints the shortest solution of each
+                                 secret-level field ("FILE: WHERE: N of M moves: (ROW,COL)-
+                                 (ROW,COL) ...", cells counted from 1 at the top left)
   save-dump [--data DIR] FILE    print a save file ("Data" in the per-user folder) as
                                  text: players, their progress, high scores and options;
                                  the levels of DIR/GameConfig.xml (when there is one) are
@@ -220,10 +225,21 @@ PGXMLNode LoadGameConfig(const fs::path& dataFolder, const char* verb) {
     return CreateXMLSnapshot(document.document_element(), configName);
 }
 
-int LevelCheck(const std::vector<std::string>& args) {
+int LevelCheck(std::vector<std::string> args) {
+    const auto solutionsFlag = std::find(args.begin(), args.end(), "--solutions");
+    const bool printSolutions = solutionsFlag != args.end();
+    if (printSolutions) {
+        args.erase(solutionsFlag);
+    }
     fs::path dataFolder = DataFolderArg(args);
     const char* const configName = "GameConfig.xml";
-    std::vector<TLevelProblem> problems = CheckLevels(*LoadGameConfig(dataFolder, "level-check"));
+    std::vector<TSecretFieldReport> solutions;
+    std::vector<TLevelProblem> problems = CheckLevels(*LoadGameConfig(dataFolder, "level-check"), solutions);
+    if (printSolutions) {
+        for (const TSecretFieldReport& report : solutions) {
+            std::printf("%s: %s\n", configName, SecretFieldReportText(report).c_str());
+        }
+    }
     for (const TLevelProblem& problem : problems) {
         std::printf("%s: %s: %s\n", configName, problem.Where.c_str(), problem.Text.c_str());
     }

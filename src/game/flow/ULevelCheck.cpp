@@ -28,6 +28,8 @@ constexpr double MinTimeLimit = 60.0;
 constexpr double MinSecondsPerLayer = 1.5;
 // Fewer colours leave no board without a line: every refill cascades.
 constexpr size_t MinMarbleColours = 3;
+// A secret level won in one swap is no puzzle.
+constexpr size_t MinPuzzleSwaps = 2;
 
 enum class TValueKind { Int, Float, Text, Colour };
 
@@ -193,7 +195,8 @@ struct TBoxQuotas {
 
 class TLevelChecker {
 public:
-    explicit TLevelChecker(std::vector<TLevelProblem>& problems) : FProblems(problems) {}
+    TLevelChecker(std::vector<TLevelProblem>& problems, std::vector<TSecretFieldReport>& solutions)
+        : FProblems(problems), FSolutions(solutions) {}
 
     void Add(const std::string& where, const std::string& text) { FProblems.push_back({where, text}); }
 
@@ -265,7 +268,11 @@ public:
             CheckAttributes(secret, where, std::begin(PooledSecretFieldAttributes),
                             std::end(PooledSecretFieldAttributes), true);
         }
-        ParseField(secret, where, rows, columns, TSublevelParseContext());
+        std::unique_ptr<TCellsStructsArr> records =
+            ParseField(secret, where, rows, columns, TSublevelParseContext());
+        if (records) {
+            PlaySecretField(secret, where, *records);
+        }
     }
 
     void CheckSubLevel(const IGXMLNode& subLevel, const std::string& where, int rows, int columns, int level,
@@ -287,6 +294,50 @@ public:
     }
 
 private:
+    // The puzzle's board is known in full only without refills and without specials from matches;
+    // then it is played out within its move limit.
+    void PlaySecretField(const IGXMLNode& secret, const std::string& where, const TCellsStructsArr& records) {
+        std::optional<int64_t> moves = ParseDecimalInt(secret.GetStringDef("PuzzleMoves", ""));
+        if (!moves) {
+            return; // reported with the attributes
+        }
+        bool playable = true;
+        for (const char* flag : {"IsNewElementsDropping", "IsBonusesCanDroppedOnPuzzle"}) {
+            if (ParseDecimalInt(secret.GetStringDef(flag, "0")).value_or(0) != 0) {
+                Add(where, Format("\"%s\" is set: the board is not known in advance, so the field cannot "
+                                  "be proven solvable",
+                                  flag));
+                playable = false;
+            }
+        }
+        TSecretBoard board;
+        playable = Try(where + "/Field", [&] { board = SecretBoardFromRecords(records); }) && playable;
+        if (!playable) {
+            return;
+        }
+        // The game collects a box at the foot before it clears a line at the first fill, and the
+        // model the other way round; a puzzle opens quiet anyway.
+        TSecretBoard opening = board;
+        SettleSecretBoard(opening);
+        if (opening != board) {
+            Add(where + "/Field",
+                "the board changes before the first move: a line clears or a box is collected");
+        }
+        TSecretFieldReport report{where, static_cast<int>(*moves),
+                                  SolveSecretField(board, static_cast<int>(*moves))};
+        const TSecretFieldSolution& solution = report.Solution;
+        if (solution.Cut) {
+            Add(where, Format("the solver gave up after %zu boards within %d move(s): make the field "
+                              "smaller or its move limit tighter",
+                              solution.StatesSearched, report.MoveLimit));
+        } else if (!solution.Solved) {
+            Add(where, Format("cannot be won within its %d move(s)", report.MoveLimit));
+        } else if (solution.Swaps.size() < MinPuzzleSwaps) {
+            Add(where, Format("is won in %zu move(s): no puzzle", solution.Swaps.size()));
+        }
+        FSolutions.push_back(std::move(report));
+    }
+
     std::unique_ptr<TCellsStructsArr> ParseField(const IGXMLNode& owner, const std::string& where, int rows,
                                                  int columns, const TSublevelParseContext& context) {
         PGXMLCollection fields = owner.GetCollection("Field");
@@ -413,6 +464,7 @@ private:
     }
 
     std::vector<TLevelProblem>& FProblems;
+    std::vector<TSecretFieldReport>& FSolutions;
 };
 
 char MarvaneColour(const IGXMLNode& level) {
@@ -423,8 +475,29 @@ char MarvaneColour(const IGXMLNode& level) {
 } // namespace
 
 std::vector<TLevelProblem> CheckLevels(const IGXMLNode& gameConfig) {
+    std::vector<TSecretFieldReport> solutions;
+    return CheckLevels(gameConfig, solutions);
+}
+
+std::string SecretFieldReportText(const TSecretFieldReport& report) {
+    const TSecretFieldSolution& solution = report.Solution;
+    if (!solution.Solved) {
+        return Format("%s: no solution within %d move(s)%s", report.Where.c_str(), report.MoveLimit,
+                      solution.Cut ? " (search cut short)" : "");
+    }
+    std::string text =
+        Format("%s: %zu of %d moves:", report.Where.c_str(), solution.Swaps.size(), report.MoveLimit);
+    for (const TSecretSwap& swap : solution.Swaps) {
+        text += " " + SecretSwapText(swap);
+    }
+    return text + Format("; %d of %d first swaps win, %s", solution.WinningFirstMoves, solution.FirstMoves,
+                         solution.HintWins ? "the hint among them" : "not the hint");
+}
+
+std::vector<TLevelProblem> CheckLevels(const IGXMLNode& gameConfig,
+                                       std::vector<TSecretFieldReport>& solutions) {
     std::vector<TLevelProblem> problems;
-    TLevelChecker checker(problems);
+    TLevelChecker checker(problems, solutions);
     std::unique_ptr<TGameEnvironment> environment;
     if (!checker.Try(gameConfig.GetName(),
                      [&] { environment = std::make_unique<TGameEnvironment>(gameConfig); })) {

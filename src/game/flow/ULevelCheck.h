@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UGXMLNode.h"
+#include "USecretFieldSolver.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ struct TLevelProblem {
 // the first fill, boxes on holes, box-drop points below the top cell of their column, sublevels
 // that cannot reach their level's box quota (the "BoxCountedPass" lists, which must give one
 // quota per level), and time limits below a minute or below a second and a half per brick layer.
+//
+// Every secret-level field is also played out: a field must start from presets only (no random
+// marble, no refill, no specials from matches) and be won within its "PuzzleMoves", in two moves
+// at least, or it is a problem.
 std::vector<TLevelProblem> CheckLevels(const IGXMLNode& gameConfig);
+
+// The shortest solution of one secret-level field that could be played out.
+struct TSecretFieldReport {
+    // "Level[1]/SecretLevelField[1]", "SecretLevelField[3]".
+    std::string Where;
+    int MoveLimit = 0;
+    TSecretFieldSolution Solution;
+};
+
+// The same check; the solutions of the secret-level fields are added to `solutions`.
+std::vector<TLevelProblem> CheckLevels(const IGXMLNode& gameConfig,
+                                       std::vector<TSecretFieldReport>& solutions);
+
+// "Level[1]/SecretLevelField[1]: 3 of 6 moves: (4,2)-(4,3) ...; 1 of 9 first swaps wins, not the
+// hint", or that the field has no solution within its limit.
+std::string SecretFieldReportText(const TSecretFieldReport& report);
 
 } // namespace qm

@@ -27,5 +27,6 @@ add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UFieldEffect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIce.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ULevels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretFieldSolver.cpp
 )
 qm_folder_library(qm_play ${CMAKE_CURRENT_LIST_DIR} qm_effects)

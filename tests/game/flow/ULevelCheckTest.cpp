@@ -12,8 +12,8 @@ namespace {
 const char* const Constants = R"(ElementFallStepDuration="0,004" ElementsSwapDuration="0,005"
     DemolitionStepDuration="0,06" SuperBonusEraseElements="20" SpecialsForSuperBonus="10" ElementFPS="20"
     DyingElementFPS="25" CellWidth="48" CellHeight="48" FieldRowCount="8" FieldColumnCount="4"
-    BrickMinLifeTime="3" BrickMaxLifeTime="6" BrickRate="4" MinBricks="10" SecretFieldRowCount="1"
-    SecretFieldColumnCount="2")";
+    BrickMinLifeTime="3" BrickMaxLifeTime="6" BrickRate="4" MinBricks="10" SecretFieldRowCount="2"
+    SecretFieldColumnCount="9")";
 
 // Quotas for three levels, none on the first.
 const char* const Quotas =
@@ -29,6 +29,9 @@ const char* const LevelAttributes = R"(Title="@ULevels1" MarbleOfMarvane="2" Shu
 
 const char* const SecretAttributes = R"(SCLTimeLimit="120" PuzzleMoves="5" SecretLevelMarbles="123"
     IsBonusesCanDroppedOnPuzzle="0" IsNewElementsDropping="0")";
+
+// Two boxes, a swap for each.
+const char* const TwoMovePuzzle = "#+####+##\n1211#1211";
 
 const char* const Outline =
     R"(<ConstructionField ICount="1" JCount="2" RandomCountSmallBonuses="0" RowCountForSmallBonuses="1">..</ConstructionField>)";
@@ -57,14 +60,14 @@ std::vector<std::string> Check(const std::string& root, const std::string& body)
 
 TEST(LevelCheckTest, EveryBrokenFieldIsReportedInOneRun) {
     std::string body =
-        Level(SubLevel("....\n....\n.a..") + Outline + "<SecretLevelField " + SecretAttributes +
-              "><Field>..</Field></SecretLevelField>") +
+        Level(SubLevel("....\n....\n.a..") + Outline + "<SecretLevelField " + SecretAttributes + "><Field>" +
+              TwoMovePuzzle + "</Field></SecretLevelField>") +
         Level(SubLevel("@...@") + "<SubLevel TimeLimit=\"60\" ColorCellsCount=\"0\" Marbles=\"123\"/>" +
               SubLevel("@i..\n...p\n....") +
               "<ConstructionField ICount=\"1\" JCount=\"2\" RandomCountSmallBonuses=\"0\" "
               "RowCountForSmallBonuses=\"1\">...</ConstructionField>") +
         Level("") + "<SecretLevelField " + SecretAttributes + R"( MaxPoints="2000")" +
-        "><Field>.\n.</Field></SecretLevelField>";
+        "><Field>.\n.\n.</Field></SecretLevelField>";
     EXPECT_EQ(
         Check(std::string(Constants) + Quotas, body),
         (std::vector<std::string>{
@@ -162,7 +165,7 @@ TEST(LevelCheckTest, BoxQuotasComeFromEveryPass) {
 
 // A level's own secret level needs its time and moves; one of the random pool also its points.
 TEST(LevelCheckTest, SecretLevelsCarryTheirTimeMovesAndPoints) {
-    const std::string field = "<Field>..</Field></SecretLevelField>";
+    const std::string field = std::string("<Field>") + TwoMovePuzzle + "</Field></SecretLevelField>";
     const std::string body =
         Level(SubLevel("....") + Outline + R"(<SecretLevelField SCLTimeLimit="2,5" PuzzleMoves="5"
             SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="0" IsNewElementsDropping="0">)" +
@@ -173,6 +176,67 @@ TEST(LevelCheckTest, SecretLevelsCarryTheirTimeMovesAndPoints) {
                   "Level[1]/SecretLevelField[1]: Attribute \"SCLTimeLimit\" is \"2,5\", not a whole number",
                   "SecretLevelField[1]: Attribute \"MaxPoints\" not found",
               }));
+}
+
+// Every secret field is played out: it must be won within its moves, and not in one.
+TEST(LevelCheckTest, SecretFieldsMustBeWonWithinTheirMoves) {
+    struct TCase {
+        const char* Attributes;
+        const char* Field;
+        std::vector<std::string> Problems;
+        std::vector<std::string> Solutions;
+    };
+    const std::string where = "Level[1]/SecretLevelField[1]";
+    const TCase cases[] = {
+        {SecretAttributes,
+         TwoMovePuzzle,
+         {},
+         {where + ": 2 of 5 moves: (2,1)-(2,2) (2,6)-(2,7); 2 of 2 first swaps win, the hint among them"}},
+        {R"(SCLTimeLimit="120" PuzzleMoves="1" SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="0"
+            IsNewElementsDropping="0")",
+         TwoMovePuzzle,
+         {where + ": cannot be won within its 1 move(s)"},
+         {where + ": no solution within 1 move(s)"}},
+        {SecretAttributes,
+         "#+##\n1211",
+         {where + ": is won in 1 move(s): no puzzle"},
+         {where + ": 1 of 5 moves: (2,1)-(2,2); 1 of 1 first swaps win, the hint among them"}},
+        {SecretAttributes,
+         ".+##\n1211",
+         {where + "/Field: SecretBoardFromRecords: the cell at row 1, column 1 has no preset marble or box, "
+                  "so the first fill puts a random marble there"},
+         {}},
+        {SecretAttributes,
+         "#+#222+##\n1211#1211",
+         {where + "/Field: the board changes before the first move: a line clears or a box is collected"},
+         {where + ": 2 of 5 moves: (2,1)-(2,2) (2,6)-(2,7); 2 of 2 first swaps win, the hint among them"}},
+        {R"(SCLTimeLimit="120" PuzzleMoves="5" SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="1"
+            IsNewElementsDropping="0")",
+         TwoMovePuzzle,
+         {where + ": \"IsBonusesCanDroppedOnPuzzle\" is set: the board is not known in advance, so the field "
+                  "cannot be proven solvable"},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        const std::string body = Level(SubLevel("....") + Outline + "<SecretLevelField " + c.Attributes +
+                                       "><Field>" + c.Field + "</Field></SecretLevelField>");
+        pugi::xml_document document;
+        const std::string xml =
+            "<GameConfig " + std::string(Constants) + Quotas + ">" + body + "</GameConfig>";
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        std::vector<TSecretFieldReport> reports;
+        std::vector<std::string> problems;
+        for (const TLevelProblem& problem :
+             CheckLevels(*CreateXMLSnapshot(document.document_element(), "G.xml"), reports)) {
+            problems.push_back(problem.Where + ": " + problem.Text);
+        }
+        std::vector<std::string> solutions;
+        for (const TSecretFieldReport& report : reports) {
+            solutions.push_back(SecretFieldReportText(report));
+        }
+        EXPECT_EQ(problems, c.Problems) << c.Field;
+        EXPECT_EQ(solutions, c.Solutions) << c.Field;
+    }
 }
 
 TEST(LevelCheckTest, LevelAttributesMustBePresentAndReadAsTheGameReadsThem) {

@@ -7,10 +7,12 @@
 #include "UGStrings.h"
 #include "UGameEnvironment.h"
 #include "ULevels.h"
+#include "USecretFieldSolver.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,49 @@ protected:
         return field;
     }
 
+    // Lets the board come to rest as the puzzle's states do: every line clears (the puzzle drops
+    // no specials) and the rest falls, until no line is left; then the boxes at the foot of their
+    // columns are collected and the rest falls again.
+    void SettleAsThePuzzle(TField& field) {
+        auto finishMotion = [&] {
+            for (int frame = 0; frame < 200 && !field.IsStable(); ++frame) {
+                test::RunFrames(Host, field, 1, 0.04);
+            }
+        };
+        auto pack = [&] {
+            finishMotion();
+            field.RemoveDeadElements();
+            bool blocked = false;
+            field.PackColumns(blocked);
+            finishMotion();
+        };
+        for (int round = 0; round < 100; ++round) {
+            finishMotion();
+            if (field.FindMatches(false, false, nullptr, nullptr, true)) {
+                field.PendingSpecials.clear();
+                pack();
+                continue;
+            }
+            const int collected = Host.Collected;
+            field.CollectBoxes();
+            if (Host.Collected == collected) {
+                return;
+            }
+            pack();
+        }
+    }
+
+    static std::vector<std::string> ModelText(const TSecretBoard& board) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < board.Rows; ++r) {
+            std::string row =
+                board.Cells.substr(static_cast<size_t>(r * board.Cols), static_cast<size_t>(board.Cols));
+            std::replace(row.begin(), row.end(), sbBox, 'B');
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
     static PGXMLNode Config;
     test::TTestHost Host;
 };
@@ -160,6 +205,56 @@ TEST_F(DefaultLevels, BoxesFallFromEveryDropPointToTheBottomAndAreCollected) {
             }
         }
         EXPECT_GT(dropPoints, 0) << sublevel.Name << " has no way for boxes to come";
+    }
+}
+
+// The solver's model against the real board: each secret field's shortest solution, swap by
+// swap, leaves the game's field as the model says, and wins it.
+TEST_F(DefaultLevels, EverySecretFieldIsWonOnTheRealBoardByItsSolution) {
+    std::vector<PGXMLNode> secrets;
+    PGXMLCollection levels = Config->GetCollection("Level");
+    for (size_t l = 0; l < levels->Count(); ++l) {
+        PGXMLCollection own = levels->GetItem(l)->GetCollection("SecretLevelField");
+        for (size_t s = 0; s < own->Count(); ++s) {
+            secrets.push_back(own->GetItem(s));
+        }
+    }
+    PGXMLCollection pool = Config->GetCollection("SecretLevelField");
+    for (size_t s = 0; s < pool->Count(); ++s) {
+        secrets.push_back(pool->GetItem(s));
+    }
+    ASSERT_GE(secrets.size(), 20u);
+    for (size_t s = 0; s < secrets.size(); ++s) {
+        const IGXMLNode& secret = *secrets[s];
+        const TCellsStructsArr records = LoadSublevelData(
+            *secret.GetCollection("Field")->GetItem(0), Host.Environment->SecretFieldRowCount,
+            Host.Environment->SecretFieldColumnCount, TSublevelParseContext());
+        TSecretBoard model = SecretBoardFromRecords(records);
+        const TSecretFieldSolution solution = SolveSecretField(model, secret.GetInt("PuzzleMoves"));
+        ASSERT_TRUE(solution.Solved) << "secret field " << s + 1;
+
+        auto field = std::make_unique<TField>(Host, records.RowCount(), records.ColumnCount(), 0, 0);
+        Host.Field = field.get();
+        field->ApplyCellRecords(records);
+        field->MarbleSet = secret.GetString("SecretLevelMarbles");
+        field->Refill(true);
+        SettleAsThePuzzle(*field);
+        SettleSecretBoard(model);
+        ASSERT_EQ(test::FieldText(*field), ModelText(model)) << "secret field " << s + 1 << " at the start";
+        for (const TSecretSwap& swap : solution.Swaps) {
+            TCell& a = field->Cell(swap.Row1, swap.Col1);
+            TCell& b = field->Cell(swap.Row2, swap.Col2);
+            ASSERT_TRUE(a.Marble() && b.Marble()) << "secret field " << s + 1 << " " << SecretSwapText(swap);
+            std::swap(a.Element, b.Element);
+            ASSERT_TRUE(field->FindMatches(true, false, &a, &b))
+                << "secret field " << s + 1 << " " << SecretSwapText(swap);
+            SettleAsThePuzzle(*field);
+            PlaySecretSwap(model, swap);
+            ASSERT_EQ(test::FieldText(*field), ModelText(model))
+                << "secret field " << s + 1 << " after " << SecretSwapText(swap);
+        }
+        EXPECT_EQ(field->BoxCount(), 0) << "secret field " << s + 1;
+        Host.Field = nullptr;
     }
 }
 
