@@ -121,5 +121,40 @@ TEST_F(CampaignRun, WinsByTheDeveloperKeysBuildTheMonumentAndWalkTheCampaignInto
     EXPECT_EQ(Campaign(after), Campaign(before)) << after;
 }
 
+// On the second sublevel of the first level the board lays out its colour cell; the developer's M
+// bursts a colour cell again and again, each burst brings the next piece of the first secret map
+// into the map dialog (the automatic player closes it), and the fourth completes the map and takes
+// the game to the puzzle screen of the secret level. The tips are off so that the keys reach the
+// board.
+TEST_F(CampaignRun, ColourCellsBringThePiecesOfTheFirstSecretMapAndTheCompleteMapOpensThePuzzle) {
+    const fs::path data = dir.Path() / "data";
+    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::EditFile(data / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
+                   "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
+    std::string script = "200 key N\n";
+    for (int frame = 1500; frame < 3500; frame += 60) {
+        script += std::to_string(frame) + " key M\n";
+    }
+    dir.Write("keys.txt", script);
+    const fs::path trace = dir.Path() / "trace.txt";
+    CommandResult run = test::RunCommand(
+        ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --player Builder --data " +
+        ShellQuote(data.string()) + " --user-dir " + ShellQuote(User().string()) + " --cache-dir " +
+        ShellQuote((dir.Path() / "cache").string()) + " --frames 2700 --autoplay --developer --input " +
+        ShellQuote((dir.Path() / "keys.txt").string()) + " --trace " + ShellQuote(trace.string()));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string events = test::ReadFile(trace);
+    std::smatch placed;
+    ASSERT_TRUE(std::regex_search(events, placed, std::regex(R"((\d+) colour-cells ([1-9])\n)"))) << events;
+    size_t at = events.find(placed[0].str());
+    for (int piece = 1; piece <= 4; ++piece) {
+        const std::string found = " piece-found " + std::to_string(piece) + " of 4\n";
+        const size_t next = events.find(found, at);
+        ASSERT_NE(next, std::string::npos) << found << " after the colour cells: " << events;
+        at = next;
+    }
+    EXPECT_NE(events.find("screen PuzzleScreen", at), std::string::npos) << events;
+}
+
 } // namespace
 } // namespace qm

@@ -301,8 +301,8 @@ TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
 TEST_F(SublevelFlow, TwoBurstColourCellsCompleteASecretMapAndPlayGoesOnAfterThePuzzleScreen) {
     const fs::path data = dir.Path() / "data";
     fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
-    test::EditFile(data / "GameConfig.xml", "</GameConfig>",
-                   "<SecretMap><Piece X=\"0\" Y=\"0\"/><Piece X=\"60\" Y=\"0\"/></SecretMap></GameConfig>");
+    std::ofstream(data / "config/game/SecretMaps.xml", std::ios::trunc)
+        << "<SecretMap><Piece X=\"0\" Y=\"0\"/><Piece X=\"60\" Y=\"0\"/></SecretMap>\n";
     CommandResult run = Game(3000, "700 key M\n1200 key M\n", "", data);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<TTraceLine> trace = ReadTrace(TraceFile());

@@ -90,6 +90,9 @@ void DrawIceArt(TArtContext& context);
 void DrawIconArt(TArtContext& context);
 // The secret challenge's announcement: the glow of its burst and its banner.
 void DrawSecretLevelArt(TArtContext& context);
+// The seven secret maps (frame, pieces, whole chart), the regions they reveal on the large map of
+// unexplored land, that map and its border, and the map dialog's emblems.
+void DrawSecretMapArt(TArtContext& context);
 // The play screen around the board: side panel, board frame, counter plates, round buttons,
 // announcement banners and the sky's passers-by.
 void DrawGameScreenArt(TArtContext& context);

@@ -35,5 +35,8 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFirstTimeInitializationForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretMapArt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretMapDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UTerraIncognitaWidget.cpp
 )
 qm_folder_library(qm_flow ${CMAKE_CURRENT_LIST_DIR} qm_monument)

@@ -7,6 +7,7 @@
 #include "UGameData.h"
 #include "UGameManager.h"
 #include "UPlayer.h"
+#include "USecretMapDialog.h"
 
 namespace qm {
 
@@ -49,34 +50,30 @@ std::string TCampaignSecretMaps::MapPictureSequence() const {
     return MapFolder() + "MapPart";
 }
 
-TGPointD TCampaignSecretMaps::SequenceSize(const std::string& name) const {
+TGPointD TCampaignSecretMaps::PictureSize(const std::string& sequence) const {
     TGResManager& resources = *FManager.Data().ResManager;
-    if (!resources.HasSeq(name)) {
+    if (!resources.HasSeq(sequence)) {
         return {0.0, 0.0};
     }
-    const TGSprite& sprite = resources.GetSeq(name).GetSprite(0);
+    const TGSprite& sprite = resources.GetSeq(sequence).GetSprite(0);
     return {static_cast<double>(sprite.PixelWidth()), static_cast<double>(sprite.PixelHeight())};
 }
 
-// The frame is centred across the dialog; without the dialog on screen the map sits at the
-// screen's corner.
+// Without the dialog on screen the map sits at the screen's corner.
 TGPointD TCampaignSecretMaps::MapOrigin() const {
-    const TGWidget* dialog = DialogWidget();
+    const TSecretMapDialog* dialog = MapDialog();
+    return dialog ? dialog->MapOrigin() : TGPointD{0.0, 0.0};
+}
+
+// The centre of the piece's place; raises the configuration's error for a piece without one.
+TGPointD TCampaignSecretMaps::PieceTarget(int index) const {
+    const TSecretMapDialog* dialog = MapDialog();
     if (!dialog) {
         return {0.0, 0.0};
     }
-    const TGPointD frame = SequenceSize(MapFolder() + "ramk");
-    return {dialog->AbsX() + (dialog->Width() - frame.X) / 2.0, dialog->AbsY() + MapTop};
-}
-
-// Raises the configuration's error for a piece without its place.
-TGPointD TCampaignSecretMaps::PieceTarget(int index) const {
-    PGXMLNode map = MapNode();
-    PGXMLCollection pieces = map->GetCollection("Piece");
-    const IGXMLNode& piece = *pieces->GetItem(static_cast<size_t>(index));
-    const TGPointD origin = MapOrigin();
-    const TGPointD size = SequenceSize(PieceSequence(index));
-    return {origin.X + piece.GetFloat("X") + size.X / 2.0, origin.Y + piece.GetFloat("Y") + size.Y / 2.0};
+    const TGPointD corner = dialog->PiecePosition(index);
+    const TGPointD size = PictureSize(PieceSequence(index));
+    return {corner.X + size.X / 2.0, corner.Y + size.Y / 2.0};
 }
 
 void TCampaignSecretMaps::LoadMapResources() {
@@ -92,6 +89,14 @@ TGWidget* TCampaignSecretMaps::DialogWidget() const {
     return view ? view->FindWidget(Dialog) : nullptr;
 }
 
+TSecretMapDialog* TCampaignSecretMaps::MapDialog() const {
+    auto* dialog = dynamic_cast<TSecretMapDialog*>(DialogWidget());
+    if (dialog) {
+        dialog->SetArt(const_cast<TCampaignSecretMaps*>(this));
+    }
+    return dialog;
+}
+
 // The dialog closes with its button until the map is complete; then the map's picture closes it.
 void TCampaignSecretMaps::ShowMapDialog(bool lastPiece) {
     if (TGWidget* dialog = DialogWidget()) {
@@ -99,11 +104,9 @@ void TCampaignSecretMaps::ShowMapDialog(bool lastPiece) {
             ok->SetVisible(!lastPiece);
         }
     }
-    FManager.ShowDialog(Dialog, [this] {
-        if (PiecesFound() < MapPieces()) {
-            HideMapDialog();
-        }
-    });
+    // The dialog answers its own button: it closes only while pieces are missing.
+    MapDialog();
+    FManager.ShowDialog(Dialog, nullptr);
     FManager.PlaySound(FoundSound);
 }
 
@@ -134,6 +137,51 @@ void TCampaignSecretMaps::SetMapDialogOverlay(std::function<void()> draw) {
 void TCampaignSecretMaps::OpenPuzzleScreen() {
     FManager.WorkZoneLive = false;
     FManager.ShowPuzzleScreen();
+}
+
+int TCampaignSecretMaps::MapsCompleted() const {
+    return FManager.Progress().SecretMapsCompleted;
+}
+
+bool TCampaignSecretMaps::AllMapsComplete() const {
+    return FManager.Player().AllSecretMapsComplete();
+}
+
+PGXMLNode TCampaignSecretMaps::Config() const {
+    return FManager.Data().GameConfig;
+}
+
+void TCampaignSecretMaps::DrawPicture(const std::string& sequence, double x, double y) {
+    TGResManager& resources = *FManager.Data().ResManager;
+    if (resources.HasSeq(sequence)) {
+        resources.GetSeq(sequence).GetSprite(0).DrawAt(0xFFFFFFFF, bmDefault, x, y);
+    }
+}
+
+void TCampaignSecretMaps::DrawPicturePart(const std::string& sequence, const TGRectD& source, double x,
+                                          double y) {
+    TGResManager& resources = *FManager.Data().ResManager;
+    if (resources.HasSeq(sequence)) {
+        resources.GetSeq(sequence).GetSprite(0).DrawPart(source, 0xFFFFFFFF, x, y, bmDefault);
+    }
+}
+
+void TCampaignSecretMaps::LoadResource(const std::string& id) {
+    TGResManager& resources = *FManager.Data().ResManager;
+    if (resources.HasResourceDef(id)) {
+        resources.LoadResource(id);
+    }
+}
+
+PGAnimotion TCampaignSecretMaps::CreateAnimotion(bool interfaceClock) {
+    TGameData& data = FManager.Data();
+    if (!data.ResManager) {
+        return nullptr;
+    }
+    if (interfaceClock) {
+        return data.InterfaceClock ? std::make_shared<TGInterfaceAnimotion>(data) : nullptr;
+    }
+    return data.GameClock ? std::make_shared<TGGameAnimotion>(data) : nullptr;
 }
 
 } // namespace qm

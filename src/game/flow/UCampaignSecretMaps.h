@@ -4,6 +4,7 @@
 // pictures, the game screen's map dialog, and the way to the puzzle screen.
 
 #include "UGXMLNode.h"
+#include "USecretMapArt.h"
 #include "USecretMapPlay.h"
 
 #include <functional>
@@ -13,14 +14,13 @@ namespace qm {
 
 class TGameManager;
 class TGWidget;
+class TSecretMapDialog;
 
-class TCampaignSecretMaps : public ISecretMapPlay {
+class TCampaignSecretMaps : public ISecretMapPlay, public ISecretMapArt {
 public:
     static constexpr const char* Dialog = "SecretMapDialog";
     static constexpr const char* OkButton = "OkBtn";
     static constexpr const char* FoundSound = "Colored Cell";
-    // The map frame's top lies this far below the dialog's top.
-    static constexpr double MapTop = 140.0;
 
     explicit TCampaignSecretMaps(TGameManager& manager) : FManager(manager) {}
 
@@ -42,6 +42,15 @@ public:
 
     void OpenPuzzleScreen() override;
 
+    int MapsCompleted() const override;
+    bool AllMapsComplete() const override;
+    PGXMLNode Config() const override;
+    TGPointD PictureSize(const std::string& sequence) const override;
+    void DrawPicture(const std::string& sequence, double x, double y) override;
+    void DrawPicturePart(const std::string& sequence, const TGRectD& source, double x, double y) override;
+    void LoadResource(const std::string& id) override;
+    PGAnimotion CreateAnimotion(bool interfaceClock) override;
+
     // The "SecretMap" element the player assembles now; none once every configured map is done.
     PGXMLNode MapNode() const;
     // "levels/secretmaps/NN/", NN the number of that map in two digits.
@@ -49,8 +58,7 @@ public:
 
 private:
     TGWidget* DialogWidget() const;
-    // The size of frame 0 of a sequence; nothing for a sequence that is not there.
-    TGPointD SequenceSize(const std::string& name) const;
+    TSecretMapDialog* MapDialog() const;
 
     TGameManager& FManager;
     std::function<void()> FOverlay;

@@ -540,6 +540,10 @@ ISecretMapPlay* TGameManager::SecretMaps() {
     return FSecretMaps.get();
 }
 
+void TGameManager::DrawTerraIncognita(int dx, int dy, bool includeCurrent) {
+    qm::DrawTerraIncognita(*FSecretMaps, dx, dy, includeCurrent);
+}
+
 void TGameManager::StartColorCellBlast(int x, int y) {
     if (FQueue) {
         FQueue->Push<TColorCellBlastState>(static_cast<double>(x), static_cast<double>(y));

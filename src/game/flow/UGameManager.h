@@ -323,6 +323,11 @@ public:
     void StartPlantedColumn(int column) override;
     void SetSequentialSecretLevels() override;
     ISecretMapPlay* SecretMaps() override;
+    // The campaign's secret maps: the map dialog and the unexplored land read and draw through it.
+    TCampaignSecretMaps& CampaignSecretMaps() { return *FSecretMaps; }
+    // The regions of unexplored land the completed maps reveal, at (dx, dy) from the large map's
+    // corner; the map just completed counts only when `includeCurrent`.
+    void DrawTerraIncognita(int dx, int dy, bool includeCurrent);
     void StartColorCellBlast(int x, int y) override;
     bool AllSecretMapsComplete() const override;
     void RunDeviceSelfTest() override;

@@ -197,7 +197,10 @@ int TGameManager::PlaceColorCells(TCellsStructsArr& records) {
     PGXMLNode sublevel = SubLevelNode();
     const int count = std::min(missing, sublevel ? sublevel->GetInt("ColorCellsCount") : 0);
     (void)player;
-    return PlaceColorCellsIn(records, count, sublevel ? sublevel->GetString("Marbles") : std::string());
+    const int placed =
+        PlaceColorCellsIn(records, count, sublevel ? sublevel->GetString("Marbles") : std::string());
+    TraceEvent(Format("colour-cells %d", placed));
+    return placed;
 }
 
 void TGameManager::SetLevelAndSubLevel(int level, int subLevel) {

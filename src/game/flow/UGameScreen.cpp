@@ -24,6 +24,8 @@
 #include "UGameDialogs.h"
 #include "UPlayer.h"
 #include "USafeFormat.h"
+#include "USecretMapDialog.h"
+#include "UTerraIncognitaWidget.h"
 
 #include <algorithm>
 #include <array>
@@ -440,8 +442,8 @@ void TGameScreen::WireEvents() {
     }
     for (const char* dialog : ModalDialogs) {
         TGWidget& widget = Named(dialog);
-        // The options answer their own buttons.
-        if (dynamic_cast<TOptionsDialog*>(&widget)) {
+        // The options and the secret map answer their own buttons.
+        if (dynamic_cast<TOptionsDialog*>(&widget) || dynamic_cast<TSecretMapDialog*>(&widget)) {
             continue;
         }
         if (TGWidget* ok = widget.FindChild("OkBtn")) {
@@ -1428,6 +1430,8 @@ std::vector<std::string> GameScreenSequenceNames() {
 
 void RegisterGameScreenClasses() {
     RegisterGameDialogClasses();
+    RegisterSecretMapClasses();
+    RegisterTerraIncognitaClasses();
     RegisterWidgetClass<TGameScreen>(TGameScreen::ScreenName);
 }
 

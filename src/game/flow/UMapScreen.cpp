@@ -1,5 +1,6 @@
 #include "UMapScreen.h"
 
+#include "UCampaignSecretMaps.h"
 #include "UDictionary.h"
 #include "UGAppData.h"
 #include "UGError.h"
@@ -52,6 +53,9 @@ constexpr uint32_t HistoryColor = 0xFF3A2A1A;
 constexpr uint32_t Opaque = 0xFFFFFFFFu;
 constexpr const char* TipFont = "FntTxtWhite";
 constexpr const char* ProfessorSequence = "ui/mapscreen/maps/Professor";
+// Where the regions of the completed secret maps are placed from, over the map of the west.
+constexpr int TerraIncognitaX = 14;
+constexpr int TerraIncognitaY = 135;
 constexpr double ProfessorX = 600;
 constexpr double HistoryPanelTop = 131;
 // How far his coat reaches down behind the panel's border.
@@ -179,6 +183,9 @@ void TMapScreen::AfterLoad() {
     Named("MapWidget").OnDraw = [this](TGWidget&) { DrawMap(); };
     Named("MapWidget2").OnDraw = [this](TGWidget&) { DrawOverlays(); };
     Named("MainPanel").OnDraw = [this](TGWidget&) { DrawHistory(); };
+    Named("TerraIncognitaWidget").OnDraw = [this](TGWidget&) {
+        Manager().DrawTerraIncognita(TerraIncognitaX, TerraIncognitaY, true);
+    };
     Named("PlayBtn").OnClick = [this](TGWidget&) { PlayClick(); };
     Named("MenuBtn").OnClick = [this](TGWidget&) { MenuClick(); };
     for (int region = 0; region < map::RegionCount; ++region) {
@@ -209,6 +216,7 @@ void TMapScreen::ScreenOpened() {
     const TPlayerData& progress = manager.Progress();
     FTargetLevel = std::clamp(progress.Level, 1, map::MapLevelCount);
     FProfessorGestures = map::ChooseProfessorGestures(static_cast<uint32_t>(FTargetLevel));
+    manager.CampaignSecretMaps().LoadResource("MapScreenTerraIncognita");
     SelectRegion(map::RegionOfLevel(FTargetLevel));
     LoadHistory();
     if (progress.LevelChangeRunning) {
@@ -256,9 +264,8 @@ void TMapScreen::SelectRegion(int region) {
     }
     FRegion = region;
     FRouteFade = 0.0;
-    // The unexplored territory of the west is the secret maps' to draw; until their screen
-    // comes its widget stays hidden here.
-    Named("TerraIncognitaWidget").SetVisible(false);
+    // The west holds the unexplored land where the completed secret maps show their regions.
+    Named("TerraIncognitaWidget").SetVisible(region == map::rgWest);
     for (TMarvaneArea* area : FAreas) {
         area->SetVisible(map::RegionOfLevel(area->Level()) == region);
     }

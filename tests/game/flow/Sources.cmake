@@ -10,4 +10,5 @@ target_sources(qm_tests PRIVATE
   tests/game/flow/UGameDataStartTest.cpp
   tests/game/flow/UFirstTimeInitializationFormTest.cpp
   tests/game/flow/UHighScoresScreenTest.cpp
+  tests/game/flow/USecretMapDialogTest.cpp
 )

@@ -187,13 +187,21 @@ TEST_F(GameManagerTest, PrepareLevelAndSublevelBuildEveryShippedSublevel) {
             const TCellsStructsArr records = LoadSublevelData(*node->GetCollection("Field")->GetItem(0),
                                                               field.RowCount, field.ColCount, context);
             int cells = 0;
+            int colourCells = 0;
             for (int r = 0; r < field.RowCount; ++r) {
                 for (int c = 0; c < field.ColCount; ++c) {
-                    EXPECT_EQ(field.Cell(r, c).Kind, records.At(r, c).LayerCount) << r << "," << c;
+                    // A colour cell takes the place of a cell with layers.
+                    if (field.Cell(r, c).Kind == lcColorCell && records.At(r, c).LayerCount != lcColorCell) {
+                        EXPECT_GE(records.At(r, c).LayerCount, lcOneLayer) << r << "," << c;
+                        ++colourCells;
+                    } else {
+                        EXPECT_EQ(field.Cell(r, c).Kind, records.At(r, c).LayerCount) << r << "," << c;
+                    }
                     cells += field.Cell(r, c).Kind >= lcOneLayer ? 1 : 0;
                 }
             }
             EXPECT_GT(cells, 0);
+            EXPECT_LE(colourCells, node->GetInt("ColorCellsCount"));
             EXPECT_EQ(game->Players->SuperBonusSpecialBudget, game->Environment->SpecialsForSuperBonus);
             EXPECT_TRUE(Progress().SublevelInProgress);
         }
@@ -252,8 +260,10 @@ TEST(PlaceColorCellsIn, PlacesOnlyOnBrickCellsInTheSublevelsColoursAndNothingWit
 }
 
 TEST_F(GameManagerTest, ColourCellsCarryOnlyTheMissingPiecesOfTheSecretMap) {
-    Configure("</GameConfig>", "<SecretMap><Piece/><Piece/><Piece/></SecretMap></GameConfig>");
     Start();
+    const int pieces = static_cast<int>(
+        Manager().GameConfig()->GetCollection("SecretMap")->GetItem(0)->GetCollection("Piece")->Count());
+    ASSERT_GE(pieces, 2);
     Progress().Level = 1;
     Progress().SubLevel = 1;
     TCellsStructsArr records(2, 2);
@@ -270,10 +280,10 @@ TEST_F(GameManagerTest, ColourCellsCarryOnlyTheMissingPiecesOfTheSecretMap) {
     Progress().SubLevel = 2;
     const int wanted = game->Players->CurrentSubLevelNode()->GetInt("ColorCellsCount");
     ASSERT_GE(wanted, 1);
-    EXPECT_EQ(placed(0, 0), std::min(3, wanted));
-    EXPECT_EQ(placed(2, 0), std::min(1, wanted));
-    EXPECT_EQ(placed(3, 0), 0);
-    EXPECT_EQ(placed(5, 0), 0);
+    EXPECT_EQ(placed(0, 0), std::min(pieces, wanted));
+    EXPECT_EQ(placed(pieces - 1, 0), std::min(1, wanted));
+    EXPECT_EQ(placed(pieces, 0), 0);
+    EXPECT_EQ(placed(pieces + 2, 0), 0);
     EXPECT_EQ(placed(0, SecretMapCount), 0);
 }
 

@@ -260,3 +260,54 @@ TEST_F(DefaultLevels, EverySecretFieldIsWonOnTheRealBoardByItsSolution) {
 
 } // namespace
 } // namespace qm
+
+namespace qm {
+namespace {
+
+// Each level's colour cells can bring every piece of the map assembled in it, on cells that can
+// carry one, in a colour the sublevel plays; and every map has its region on the unexplored land.
+TEST_F(DefaultLevels, EverySecretMapCanBeCompletedInItsLevel) {
+    PGXMLCollection maps = Config->GetCollection("SecretMap");
+    ASSERT_EQ(maps->Count(), 7u);
+    PGXMLCollection lands = Config->GetCollection("TerraIncognita");
+    ASSERT_EQ(lands->Count(), 1u);
+    EXPECT_EQ(lands->GetItem(0)->GetCollection("Piece")->Count(), maps->Count());
+    // The sublevels' colour cells in the order Sublevels() lists them.
+    std::vector<int> counts;
+    PGXMLCollection levels = Config->GetCollection("Level");
+    for (size_t l = 0; l < levels->Count(); ++l) {
+        PGXMLCollection subLevels = levels->GetItem(l)->GetCollection("SubLevel");
+        for (size_t m = 0; m < subLevels->Count(); ++m) {
+            counts.push_back(subLevels->GetItem(m)->GetIntDef("ColorCellsCount", 0));
+        }
+    }
+    const std::vector<TSublevelData> sublevels = Sublevels();
+    ASSERT_EQ(sublevels.size(), counts.size());
+    std::vector<int> colourCells(levels->Count(), 0);
+    for (size_t i = 0; i < sublevels.size(); ++i) {
+        const TSublevelData& sublevel = sublevels[i];
+        SCOPED_TRACE(sublevel.Name);
+        const int count = counts[i];
+        colourCells[static_cast<size_t>(sublevel.Level - 1)] += count;
+        if (count == 0) {
+            continue;
+        }
+        int carriers = 0;
+        for (int r = 0; r < sublevel.Records.RowCount(); ++r) {
+            for (int c = 0; c < sublevel.Records.ColumnCount(); ++c) {
+                carriers += sublevel.Records.At(r, c).LayerCount >= lcOneLayer ? 1 : 0;
+            }
+        }
+        EXPECT_GT(carriers, 0);
+        EXPECT_NE(sublevel.Marbles.find_first_of("12345678"), std::string::npos) << sublevel.Marbles;
+    }
+    for (size_t map = 0; map < maps->Count(); ++map) {
+        SCOPED_TRACE(testing::Message() << "map " << map + 1);
+        const int pieces = static_cast<int>(maps->GetItem(map)->GetCollection("Piece")->Count());
+        EXPECT_GT(pieces, 0);
+        EXPECT_LE(pieces, colourCells.at(map));
+    }
+}
+
+} // namespace
+} // namespace qm
