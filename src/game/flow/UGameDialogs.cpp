@@ -92,18 +92,19 @@ bool TGameDialog::PressButton(const std::string& name) {
     return true;
 }
 
+// A dialog still scaling out is visible: it is told closed once, when first asked to hide.
 void TGameDialog::Show() {
-    const bool wasVisible = IsVisible();
     TSoftWidDialog::Show();
-    if (!wasVisible) {
+    if (!FOpen) {
+        FOpen = true;
         Trace("dialog-open");
     }
 }
 
 void TGameDialog::Hide() {
-    const bool wasVisible = IsVisible();
     TSoftWidDialog::Hide();
-    if (wasVisible) {
+    if (FOpen) {
+        FOpen = false;
         Trace("dialog-close");
     }
 }

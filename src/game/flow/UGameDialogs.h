@@ -53,6 +53,8 @@ private:
     void Trace(const char* event) const;
     std::string FDefaultButton = "OkBtn";
     std::string FBackButton = "OkBtn";
+    // Shown and not yet asked to hide, as the event trace tells it.
+    bool FOpen = false;
 };
 
 // The options: "MusicVolume" and "SoundVolume" (scroll bars, 0..100), "FullScreen",
