@@ -190,6 +190,12 @@ public:
             FPlayers.SetPlayerSlot(slot, std::move(player));
         }
         FPlayers.RestoreCurrentPlayerIndex(FCurrentIndex);
+        // A slot the stream did not hold is free and takes the options in force, as the writer
+        // leaves it; they become a player's only when somebody is made there.
+        const TPlayerOptions inForce = FPlayers.CurrentOptions();
+        for (size_t index = FRead.size(); index < static_cast<size_t>(PlayerSlotCount); ++index) {
+            FPlayers.GetPlayer(static_cast<int>(index) + 1).Options = inForce;
+        }
         FPlayers.ClearHighScores();
         for (const THighScoresItem& item : FScores) {
             FPlayers.InsertHighScore(item);

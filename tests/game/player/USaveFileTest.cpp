@@ -185,6 +185,26 @@ TEST_F(SaveFileTest, OptionsOfTheWholeFileBecomeEachPlayersOwn) {
     EXPECT_EQ(again.GetPlayer(2).Options, stored);
 }
 
+// The options standing for the whole file differ from the current player's own (a save edited or
+// written by another program): free slots take the options in force, so that what is read writes
+// back and reads again to the same options, slot for slot.
+TEST_F(SaveFileTest, FreeSlotsTakeTheCurrentPlayersOptionsWhateverTheWholeFileSays) {
+    TGamePlayers players(Config);
+    players.GetPlayer(1).Name = "Ann";
+    players.GetPlayer(1).Options = AnnOptions;
+    std::string stream = WriteSaveStream(players);
+    // The tail: the options of the whole file (7 bytes), the count (2) and Ann's own (7).
+    stream.replace(stream.size() - 16, 7, SaveBytes({8, 2, 99, 2, 98, 9, 9}));
+    TGamePlayers read(Config);
+    ReadSaveStream(stream, read);
+    TGamePlayers again(Config);
+    ReadSaveStream(WriteSaveStream(read), again);
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+        EXPECT_EQ(read.GetPlayer(slot).Options, AnnOptions) << "slot " << slot;
+        EXPECT_EQ(again.GetPlayer(slot).Options, AnnOptions) << "slot " << slot;
+    }
+}
+
 // Making and deleting players: a new player starts with the options in force, and so does the
 // free slot a deletion leaves at the end; nobody else's options move from their player.
 TEST_F(SaveFileTest, NewAndFreedSlotsTakeTheOptionsInForce) {
@@ -349,7 +369,8 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
     };
     const std::vector<TCase> cases = {
         {"empty stream", "", "TSaveReader.ReadInteger: Stream read error"},
-        {"cut in the options", good.substr(0, playerOptions - 1), "TSaveReader.ReadBoolean: Stream read error"},
+        {"cut in the options", good.substr(0, playerOptions - 1),
+         "TSaveReader.ReadBoolean: Stream read error"},
         {"cut in the player's options", good.substr(0, good.size() - 1), "player options count 1 at byte"},
         {"cut in the middle", good.substr(0, good.size() / 2), "Stream read error"},
         {"ten players", replaceInteger(2, SaveBytes({2, 10})),
