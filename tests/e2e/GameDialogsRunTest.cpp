@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace qm {
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 
 // The game screen on a private user folder, played by an input script.
 CommandResult RunGameScreen(const TempDir& dir, int frames, const std::string& extra) {
-    return test::RunCommand(ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --scene GameScreen --frames " +
-                            std::to_string(frames) + " --user-dir " + ShellQuote((dir.Path() / "user").string()) +
-                            " " + extra);
+    return test::RunCommand(ShellQuote(QM_GAME_BINARY) +
+                            " --headless --fixed-step --scene GameScreen --frames " + std::to_string(frames) +
+                            " --user-dir " + ShellQuote((dir.Path() / "user").string()) + " " + extra);
 }
 
 // The options line of the save file as the data tool prints it.
@@ -30,8 +31,9 @@ std::string SavedOptions(const TempDir& dir) {
     if (save.empty()) {
         return "no save file";
     }
-    CommandResult dump = test::RunCommand(ShellQuote(QM_DATA_TOOL_BINARY) + " save-dump --data " +
-                                          ShellQuote(QM_BINARY_DIR "/data") + " " + ShellQuote(save.string()));
+    CommandResult dump =
+        test::RunCommand(ShellQuote(QM_DATA_TOOL_BINARY) + " save-dump --data " +
+                         ShellQuote(QM_BINARY_DIR "/data") + " " + ShellQuote(save.string()));
     const size_t at = dump.Out.find("options:");
     return at == std::string::npos ? dump.Out + dump.Err : dump.Out.substr(at);
 }
@@ -60,6 +62,32 @@ TEST(GameDialogsRun, OptionsSetFromThePauseAreKeptAfterARestart) {
     CommandResult second = RunGameScreen(dir, 30, "");
     ASSERT_EQ(second.Status, 0) << second.Err;
     EXPECT_EQ(SavedOptions(dir), set) << "a start without changes keeps them";
+}
+
+// The construction screen with bricks enough to finish the monument: going on opens the dialog
+// that says so, and Enter or Escape close that dialog without going on a second time; only the
+// next key goes on again and opens it again.
+TEST(GameDialogsRun, EnterAndEscapeCloseTheConstructionScreensDialogWithoutGoingOn) {
+    TempDir dir;
+    dir.Write("keys.txt", "200 key Enter\n260 key Enter\n320 key Escape\n380 key Escape\n"
+                          "440 key Space\n500 key Space\n");
+    const fs::path trace = dir.Path() / "trace.txt";
+    CommandResult run = test::RunCommand(
+        ShellQuote(QM_GAME_BINARY) +
+        " --headless --fixed-step --scene construction --frames 560 --user-dir " +
+        ShellQuote((dir.Path() / "user").string()) + " --input " +
+        ShellQuote((dir.Path() / "keys.txt").string()) + " --trace " + ShellQuote(trace.string()));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string events = test::ReadFile(trace);
+    const std::string expected = "200 dialog-open InformationDialog\n"
+                                 "260 dialog-close InformationDialog\n"
+                                 "320 dialog-open InformationDialog\n"
+                                 "380 dialog-close InformationDialog\n"
+                                 "440 dialog-open InformationDialog\n"
+                                 "500 dialog-close InformationDialog\n";
+    EXPECT_NE(events.find(expected), std::string::npos) << events;
+    EXPECT_FALSE(std::regex_search(events, std::regex(R"(\d+ screen (?!ConstructionScreen))")))
+        << "the screen was left: " << events;
 }
 
 } // namespace

@@ -45,7 +45,12 @@ std::string Slots(const qm::TGamePlayers& players) {
             text += std::to_string(slot) + ":" + player.Name + " " + std::to_string(data->Score) + " " +
                     std::to_string(data->Level) + "." + std::to_string(data->SubLevel) + " " +
                     std::to_string(data->ConstructionMoves.size()) + " " +
-                    std::to_string(player.Statistics.Records.size()) + "\n";
+                    std::to_string(player.Statistics.Records.size()) + " " +
+                    std::to_string(player.Options.SoundVolume) + " " +
+                    std::to_string(player.Options.MusicVolume) + " " +
+                    std::to_string(player.Options.MuteSounds) +
+                    std::to_string(player.Options.HardwareCursor) +
+                    std::to_string(player.Options.FullScreen) + "\n";
         }
     }
     return text;

@@ -212,10 +212,42 @@ void DialogBrick(cairo_t* cr, double x, double y, double w, double h) {
     DialogInkOutline(cr, x, y, w, h, 2, 0.6);
 }
 
-// The three stage-complete icons in a column, 48 px apart: the monument (a stepped pyramid),
-// two bricks, and the hourglass.
+// A scrap of the secret map: a torn sheet with its route and the cross where it leads.
+void DialogMapPiece(cairo_t* cr, double y) {
+    cairo_move_to(cr, 7, y + 4);
+    cairo_line_to(cr, 31, y + 2);
+    cairo_line_to(cr, 34, y + 16);
+    cairo_line_to(cr, 30, y + 34);
+    cairo_line_to(cr, 9, y + 36);
+    cairo_line_to(cr, 5, y + 20);
+    cairo_close_path(cr);
+    SetColor(cr, palette::Parchment);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, palette::Ink, 0.85);
+    cairo_stroke(cr);
+    const double dashes[] = {3.0, 2.0};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_move_to(cr, 10, y + 30);
+    cairo_curve_to(cr, 14, y + 18, 20, y + 26, 22, y + 14);
+    cairo_set_line_width(cr, 1.2);
+    SetColor(cr, palette::TealDark);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_width(cr, 2.5);
+    SetColor(cr, palette::Coral);
+    for (const double d : {-1.0, 1.0}) {
+        cairo_move_to(cr, 25 - 4 * d, y + 8);
+        cairo_line_to(cr, 25 + 4 * d, y + 16);
+    }
+    cairo_stroke(cr);
+}
+
+// The four stage-complete icons in a column, one row of 48 px each: the monument (a stepped
+// pyramid), two bricks, the hourglass, and a scrap of the secret map. The game cuts the last row
+// off on the levels where no map is found.
 void DialogStageIcons(TArtContext& context) {
-    DialogPicture(context, "StageIcons", 40, 140, [](cairo_t* cr) {
+    DialogPicture(context, "StageIcons", 40, 192, [](cairo_t* cr) {
         for (int step = 0; step < 4; ++step) {
             DialogBrick(cr, 4 + step * 4, 30 - step * 8, 32 - step * 8, 8);
         }
@@ -243,6 +275,7 @@ void DialogStageIcons(TArtContext& context) {
         for (double y : {98.0, 134.0}) {
             DialogBrick(cr, 6, y - 2, 28, 4);
         }
+        DialogMapPiece(cr, 150);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "UGWidLabel.h"
 #include "UGWidgetManager.h"
 #include "UGameData.h"
+#include "UGameDialogs.h"
 #include "UGameManager.h"
 #include "UParticleSystem.h"
 #include "UPlayHost.h"
@@ -327,11 +328,8 @@ void TConstructionScreen::KeyDown(int key, const TGInputState& state) {
     if (!GameManagerExists() || Named("PutAllBlocksBtn").Pressed) {
         return;
     }
-    TGWidget& easterEgg = Named("InformationEasterEgg2");
-    if (easterEgg.IsVisible()) {
-        if (key == VK_RETURN && !state.IsKeyDown(VK_MENU)) {
-            easterEgg.Hide();
-        }
+    // An open dialog answers Enter and Escape itself; the screen behind it hears nothing.
+    if (DialogOpen()) {
         return;
     }
     if (IsContinueKey(key, state)) {
@@ -583,6 +581,11 @@ void TConstructionScreen::DrawEffects() {
     std::erase_if(FEffects, [](const TDelayedEffect& e) { return e.Started && e.Animotion->IsFinished(); });
 }
 
+bool TConstructionScreen::DialogOpen() const {
+    const TGWidget& information = Named("InformationDialog");
+    return PopupVisible() || information.IsVisible() || information.IsInEffect();
+}
+
 bool TConstructionScreen::PopupVisible() const {
     for (const std::string& name : FPopupNames) {
         const TGWidget& popup = Named(name);
@@ -604,9 +607,6 @@ void TConstructionScreen::ShowNextPopup() {
     }
     TGWidget& popup = Named(FPopups.back());
     FPopups.pop_back();
-    if (!Manager().Data().LowVideoMemory()) {
-        popup.ShowEffect = std::make_shared<TFakeDissolveEffect>(AppData(), popup, true, DissolveSeconds);
-    }
     popup.BringToFront();
     popup.Show();
 }
@@ -962,6 +962,7 @@ void TConstructionScreen::ScorePopup(double x, double y, double delay) {
 }
 
 void RegisterConstructionScreen() {
+    RegisterGameDialogClasses();
     RegisterWidgetClass<TConstructionScreen>(TConstructionScreen::ClassName);
 }
 

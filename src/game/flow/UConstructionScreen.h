@@ -110,6 +110,8 @@ private:
     void AutoPlay();
 
     bool PopupVisible() const;
+    // A popup or the information dialog is up (or going).
+    bool DialogOpen() const;
     void QueuePopup(const std::string& name);
     void AddEffect(double delay, std::unique_ptr<TGAnimotion> animotion, const std::string& sound = "");
     std::unique_ptr<TGAnimotion> NewEffect() const;

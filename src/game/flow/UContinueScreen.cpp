@@ -52,25 +52,29 @@ void TScreenTextBlock::Load(const IGXMLNode& config, const std::string& element,
         throw EGError("TScreenTextBlock.Load",
                       Format("the game configuration has no \"%s\"", element.c_str()));
     }
-    PGXMLNode node = items->GetItem(0);
-    std::string text = Translate(Trim(node->GetText()));
+    LoadElement(*items->GetItem(0), number);
+}
+
+void TScreenTextBlock::LoadElement(const IGXMLNode& node, const int* number) {
+    std::string text = Translate(Trim(node.GetText()));
     if (number) {
         text = SafeFormat(text, {*number});
     }
     FLines = SplitTextLines(text);
-    FFont = node->GetString("Font");
-    FX = node->GetInt("X");
-    FY = node->GetInt("Y");
+    FFont = node.GetString("Font");
+    FX = node.GetInt("X");
+    FY = node.GetInt("Y");
+    FColor = node.GetColorDef("Color", TextColor);
 }
 
-void TScreenTextBlock::Draw(TGAppData& data) const {
+void TScreenTextBlock::Draw(TGAppData& data, double dx, double dy) const {
     if (!data.ResManager || !data.ResManager->HasFont(FFont)) {
         return;
     }
     TGFont& font = data.GetFont(FFont);
-    double y = FY;
+    double y = FY + dy;
     for (const std::string& line : FLines) {
-        font.DrawString(line, TextColor, FX, y);
+        font.DrawString(line, FColor, FX + dx, y);
         y += std::trunc(font.MeasureString(line).Height);
     }
 }

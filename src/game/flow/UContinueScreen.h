@@ -14,13 +14,17 @@ namespace qm {
 
 class TGameManager;
 
-// A text of the game configuration drawn line under line in opaque white: the element's text is
-// translated and split at its line breaks; "Font", "X" and "Y" place the first line.
+// A text of the game configuration drawn line under line: the element's text is translated and
+// split at its line breaks; "Font", "X" and "Y" place the first line, and "Color" (opaque white
+// when not given) tints it.
 class TScreenTextBlock {
 public:
     // Reads the first element of that name; a text taking one number is formatted with `number`.
     void Load(const IGXMLNode& config, const std::string& element, const int* number = nullptr);
-    void Draw(TGAppData& data) const;
+    // Reads that element.
+    void LoadElement(const IGXMLNode& node, const int* number = nullptr);
+    // Draws with the first line's top-left moved by (dx, dy), for a block placed inside a widget.
+    void Draw(TGAppData& data, double dx = 0.0, double dy = 0.0) const;
     const std::vector<std::string>& Lines() const { return FLines; }
 
 private:
@@ -28,6 +32,7 @@ private:
     std::string FFont;
     double FX = 0.0;
     double FY = 0.0;
+    uint32_t FColor = 0;
 };
 
 // The text's lines, split at "\n" (a "\r" before it is dropped).

@@ -161,19 +161,25 @@ TGameData::TGameData(const TGAppStartInfo& info, const std::string& gameConfigNa
                      bool fullScreenForced)
     : TBaseGameData(info, gameConfigName), Environment(std::make_unique<TGameEnvironment>(*GameConfig)),
       Players(std::make_unique<TGamePlayers>(GameConfig, Config->GetBoolDef("IsCindrelUsrEnable", false))),
-      FFullScreen(fullScreen || info.MediaCenter) {
+      FFullScreen(fullScreen || info.MediaCenter), FDisplayForced(fullScreenForced || info.MediaCenter) {
     LoadPlayers();
-    if (!fullScreenForced && !info.MediaCenter) {
-        FFullScreen = Players->Options.FullScreen;
-    }
-    ApplyStoredVolumes();
+    TakePlayerOptions();
 }
 
-void TGameData::ApplyStoredVolumes() {
-    const TPlayerOptions& options = Players->Options;
+void TGameData::TakePlayerOptions() {
+    const TPlayerOptions& options = Players->CurrentOptions();
     SoundEngine->SetSoundVolume(options.SoundVolume);
     SoundEngine->SetMusicVolume(options.MusicVolume);
     SoundEngine->SetMuted(options.MuteSounds);
+    ShowSystemCursor = options.HardwareCursor;
+    if (!FDisplayForced) {
+        FFullScreen = options.FullScreen;
+    }
+}
+
+void TGameData::ApplyPlayerOptions() {
+    TakePlayerOptions();
+    ApplyVideoMode();
 }
 
 TSaveFile TGameData::SaveFile() const {
@@ -183,11 +189,10 @@ TSaveFile TGameData::SaveFile() const {
 void TGameData::LoadPlayers() {
     const TSaveLoadResult result = SaveFile().Load(*Players);
     if (result.Source == TSaveSource::Fresh) {
-        Players->Options.FullScreen = FFullScreen;
+        Players->CurrentOptions().FullScreen = FFullScreen;
         // The game's own pointer is drawn every frame; a card with little memory is spared it.
-        Players->Options.HardwareCursor = !HighVideoMemory();
+        Players->CurrentOptions().HardwareCursor = !HighVideoMemory();
     }
-    ShowSystemCursor = Players->Options.HardwareCursor;
     if (result.Damaged) {
         SaveDamaged = true;
         SaveProblem = result.Problem;
@@ -232,22 +237,22 @@ void TGameData::ApplyVideoMode() {
 
 void TGameData::SetFullScreen(bool on) {
     FFullScreen = on;
-    Players->Options.FullScreen = on;
+    Players->CurrentOptions().FullScreen = on;
     ApplyVideoMode();
 }
 
 void TGameData::SetMusicVolume(int volume) {
-    Players->Options.MusicVolume = std::clamp(volume, 0, 100);
-    SoundEngine->SetMusicVolume(Players->Options.MusicVolume);
+    Players->CurrentOptions().MusicVolume = std::clamp(volume, 0, 100);
+    SoundEngine->SetMusicVolume(Players->CurrentOptions().MusicVolume);
 }
 
 void TGameData::SetSoundVolume(int volume) {
-    Players->Options.SoundVolume = std::clamp(volume, 0, 100);
-    SoundEngine->SetSoundVolume(Players->Options.SoundVolume);
+    Players->CurrentOptions().SoundVolume = std::clamp(volume, 0, 100);
+    SoundEngine->SetSoundVolume(Players->CurrentOptions().SoundVolume);
 }
 
 void TGameData::SetMuteSounds(bool on) {
-    Players->Options.MuteSounds = on;
+    Players->CurrentOptions().MuteSounds = on;
     SoundEngine->SetMuted(on);
 }
 
@@ -256,7 +261,7 @@ void TGameData::SetTipsEnabled(bool on) {
 }
 
 void TGameData::SetHardwareCursor(bool on) {
-    Players->Options.HardwareCursor = on;
+    Players->CurrentOptions().HardwareCursor = on;
     ShowSystemCursor = on;
 }
 

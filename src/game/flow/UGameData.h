@@ -58,20 +58,23 @@ private:
 class TGameData : public TBaseGameData, public IGameOptions {
 public:
     // `fullScreen` is the display of a fresh installation, or, when `fullScreenForced` (the
-    // command line chose), the display of this run whatever the save file says; otherwise the
-    // run starts in the display the options stored.
+    // command line chose), the display of this run whatever the players' options say; otherwise
+    // the run starts in the display of the current player's options.
     TGameData(const TGAppStartInfo& info, const std::string& gameConfigName, bool fullScreen,
               bool fullScreenForced = true);
 
     void ApplyVideoMode() override;
+    // Another player became current: their volumes, pointer and display (unless the command line
+    // chose the display of this run) take over at once.
+    void ApplyPlayerOptions();
 
-    // Each stores the option and applies it at once: the display, the sound engine, the current
-    // player's active record.
+    // Each stores the option in the current player's options (tips in their active record) and
+    // applies it at once: the display, the sound engine, the pointer.
     void SetFullScreen(bool on) override;
     bool FullScreen() const override { return FFullScreen; }
-    int MusicVolume() const override { return Players->Options.MusicVolume; }
-    int SoundVolume() const override { return Players->Options.SoundVolume; }
-    bool HardwareCursor() const override { return Players->Options.HardwareCursor; }
+    int MusicVolume() const override { return Players->CurrentOptions().MusicVolume; }
+    int SoundVolume() const override { return Players->CurrentOptions().SoundVolume; }
+    bool HardwareCursor() const override { return Players->CurrentOptions().HardwareCursor; }
     void SetMusicVolume(int volume) override;
     void SetSoundVolume(int volume) override;
     void SetMuteSounds(bool on);
@@ -119,10 +122,11 @@ public:
 
 private:
     void LoadPlayers();
-    // The sound engine takes the volumes of the save file.
-    void ApplyStoredVolumes();
+    // The sound engine, the pointer and the display flag take the current player's options.
+    void TakePlayerOptions();
 
     bool FFullScreen;
+    bool FDisplayForced;
 };
 
 } // namespace qm

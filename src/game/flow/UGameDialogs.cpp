@@ -2,6 +2,7 @@
 
 #include "UGDialogEffects.h"
 #include "UGError.h"
+#include "UGEventTrace.h"
 #include "UGKeys.h"
 #include "UGTimer.h"
 #include "UGWidCheckBox.h"
@@ -89,6 +90,29 @@ bool TGameDialog::PressButton(const std::string& name) {
         button->OnClick(*button);
     }
     return true;
+}
+
+// A dialog still scaling out is visible: it is told closed once, when first asked to hide.
+void TGameDialog::Show() {
+    TSoftWidDialog::Show();
+    if (!FOpen) {
+        FOpen = true;
+        Trace("dialog-open");
+    }
+}
+
+void TGameDialog::Hide() {
+    TSoftWidDialog::Hide();
+    if (FOpen) {
+        FOpen = false;
+        Trace("dialog-close");
+    }
+}
+
+void TGameDialog::Trace(const char* event) const {
+    if (TGEventTrace* trace = AppData().EventTrace()) {
+        trace->Write(std::string(event) + " " + Name);
+    }
 }
 
 void TGameDialog::ShowInFront() {
@@ -214,8 +238,43 @@ void THelpDialog::AfterLoad() {
     TGameDialog::AfterLoad();
     OnShow = [this](TGWidget&) { SetPage(0); };
     OnBeforeDraw = [this](TGWidget&) { FExampleTime += AppData().InterfaceClock->Step; };
+    OnAfterDraw = [this](TGWidget&) { DrawTexts(); };
     GetChild("NextBtn").OnClick = [this](TGWidget&) { Next(); };
     GetChild("BackBtn").OnClick = [this](TGWidget&) { Back(); };
+    const auto* game = dynamic_cast<const TGameData*>(&AppData());
+    if (game && game->GameConfig) {
+        LoadTexts(*game->GameConfig);
+    }
+}
+
+void THelpDialog::LoadTexts(const IGXMLNode& config) {
+    FTexts.clear();
+    PGXMLCollection items = config.GetCollection("HelpText");
+    for (size_t i = 0; i < items->Count(); ++i) {
+        TPageText text;
+        text.Page = items->GetItem(i)->GetInt("Page");
+        text.Text.LoadElement(*items->GetItem(i));
+        FTexts.push_back(std::move(text));
+    }
+}
+
+std::vector<const TScreenTextBlock*> THelpDialog::TextsOf(int page) const {
+    std::vector<const TScreenTextBlock*> texts;
+    for (const TPageText& text : FTexts) {
+        if (text.Page == page) {
+            texts.push_back(&text.Text);
+        }
+    }
+    return texts;
+}
+
+void THelpDialog::DrawTexts() {
+    double x = 0.0;
+    double y = 0.0;
+    AbsolutePosition(x, y);
+    for (const TScreenTextBlock* text : TextsOf(FPage)) {
+        text->Draw(AppData(), x, y);
+    }
 }
 
 void THelpDialog::SetPage(int page) {

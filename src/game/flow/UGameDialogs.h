@@ -4,11 +4,13 @@
 // presses the default button, Escape the way back) and scales in and out with the window sounds,
 // the options dialog with its volumes and switches, and the two-page help.
 
+#include "UContinueScreen.h"
 #include "UGSoftWidDialog.h"
 #include "UGameOptions.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -29,6 +31,9 @@ public:
     void LoadFromXML(const TGXMLWidgetParams& params) override;
     void AfterLoad() override;
     void KeyDown(int key, const TGInputState& state) override;
+    // Each opening and closing goes to the event trace ("dialog-open NAME", "dialog-close NAME").
+    void Show() override;
+    void Hide() override;
     void PrepareShowEffect() override;
     void PrepareHideEffect() override;
 
@@ -45,8 +50,11 @@ public:
 
 private:
     bool IsTopDialog() const;
+    void Trace(const char* event) const;
     std::string FDefaultButton = "OkBtn";
     std::string FBackButton = "OkBtn";
+    // Shown and not yet asked to hide, as the event trace tells it.
+    bool FOpen = false;
 };
 
 // The options: "MusicVolume" and "SoundVolume" (scroll bars, 0..100), "FullScreen",
@@ -85,9 +93,10 @@ private:
 // "OptionsDialog" and added to it in place of a plain dialog of that name.
 TOptionsDialog& AttachOptionsDialog(TGWidget& screen);
 
-// Two pages of help: "Page1" and "Page2" hold each page's texts and examples; "NextBtn" turns to
-// the second page, "BackBtn" back to the first, and from the first it closes the dialog and runs
-// OnClose. Enter turns forward, Escape back.
+// Two pages of help: "Page1" and "Page2" hold each page's examples; the texts are the game
+// configuration's "HelpText" elements, each on its "Page" (0 or 1) and placed inside the dialog.
+// "NextBtn" turns to the second page, "BackBtn" back to the first, and from the first it closes
+// the dialog and runs OnClose. Enter turns forward, Escape back.
 class THelpDialog : public TGameDialog {
 public:
     static constexpr const char* ClassName = "HelpDialog";
@@ -104,12 +113,24 @@ public:
     void Back();
     // The seconds the examples have played since the page turned.
     double ExampleTime() const { return FExampleTime; }
+    // Takes the configuration's HelpText elements in place of the texts read when the dialog was
+    // built (from the game data's configuration, when there is one).
+    void LoadTexts(const IGXMLNode& config);
+    // The texts of a page, in the order of the configuration.
+    std::vector<const TScreenTextBlock*> TextsOf(int page) const;
 
     std::function<void()> OnClose;
 
 private:
+    struct TPageText {
+        int Page = 0;
+        TScreenTextBlock Text;
+    };
+    void DrawTexts();
+
     int FPage = 0;
     double FExampleTime = 0.0;
+    std::vector<TPageText> FTexts;
 };
 
 void RegisterGameDialogClasses();

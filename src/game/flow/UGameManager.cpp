@@ -240,6 +240,7 @@ void TGameManager::LoadLimiters() {
 }
 
 void TGameManager::PlayerChanged() {
+    FData.ApplyPlayerOptions();
     FTipManager = std::make_unique<TTipManager>(*FTipHost);
     if (ScreenState == TScreenState::Menu) {
         PreloadMenu();

@@ -26,6 +26,7 @@
 #include "USafeFormat.h"
 #include "USecretMapDialog.h"
 #include "UTerraIncognitaWidget.h"
+#include "USecretMapPlay.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +53,9 @@ void DrawSmallConstruction(TGameManager& manager) {
 }
 
 // The screen's host in the campaign: everything comes from the game manager and its player.
+// The last two levels (the last monument and the hidden level) hold no pieces of a secret map.
+constexpr int FirstLevelWithoutSecretMaps = 8;
+
 class TManagerScreenHost : public IGameScreenHost {
 public:
     explicit TManagerScreenHost(TGameManager& manager) : FManager(manager) {}
@@ -80,6 +84,17 @@ public:
     double ConstructionBuiltRatio() const override { return FManager.ConstructionBuiltRatio(); }
     int RemainingConstructionCells() const override { return FManager.RemainingConstructionCells(); }
     int SubLevelNumber() const override { return FManager.Progress().SubLevel; }
+    TStageSecretMaps StageSecretMaps() const override {
+        const TPlayerData& progress = FManager.Progress();
+        TStageSecretMaps maps;
+        maps.FinalLevel = progress.Level >= FirstLevelWithoutSecretMaps && !FManager.Player().ReplayMode;
+        maps.SecretLevelWon = progress.SecretLevelWon != 0;
+        maps.MapsCompleted = progress.SecretMapsCompleted;
+        maps.PiecesFound = progress.PiecesFound;
+        const ISecretMapPlay* play = FManager.SecretMaps();
+        maps.MapPieces = play ? play->MapPieces() : 0;
+        return maps;
+    }
     bool IsDeveloperUser() const override { return FManager.IsDeveloperUser(); }
     std::vector<std::string> DiagnosticLines() const override {
         if (!FManager.Data().DebugOverlayOn || !FManager.IsDeveloperUser()) {
@@ -198,6 +213,8 @@ constexpr double TipPadding = 20.0;
 const char* const TipFont = "FntTxtWhite";
 const char* const ProgressFillSequence = "dialogs/ProgressFill";
 const char* const StageIconsSequence = "dialogs/StageIcons";
+constexpr int StageIconRowHeight = 48;
+constexpr int StageIconRowsWithoutPieces = 3;
 // "Example" + a name in the help dialog plays the frames of this prefix + the name.
 const std::string HelpExampleWidgetPrefix = "Example";
 const std::string HelpExamplePrefix = "dialogs/Help";
@@ -526,6 +543,24 @@ void TGameScreen::FillStageCompleteDialog() {
     stage.GetChildAs<TGWidLabel>("BricksLabel")
         .SetCaption(SafeFormat("%d/%d", {host.BricksInStock(), host.RemainingConstructionCells()}));
     stage.GetChildAs<TGWidLabel>("TimeBonusLabel").SetCaption("0");
+    const TStageSecretMapView maps = StageSecretMapView(host.StageSecretMaps());
+    for (const char* name : {"JewelsCaption", "JewelsCompleteLabel"}) {
+        stage.GetChild(name).SetVisible(maps.PiecesShown);
+    }
+    stage.GetChildAs<TGWidLabel>("JewelsCompleteLabel").SetCaption(maps.Pieces);
+    stage.GetChild("SecretMapOk").SetVisible(maps.MapDoneShown);
+    FStageIconsCut = maps.IconsCut;
+}
+
+TStageSecretMapView StageSecretMapView(const TStageSecretMaps& maps) {
+    TStageSecretMapView view;
+    view.IconsCut = maps.FinalLevel;
+    view.MapDoneShown = maps.SecretLevelWon || (!maps.FinalLevel && maps.MapsCompleted >= SecretMapCount);
+    view.PiecesShown = !maps.FinalLevel && !view.MapDoneShown;
+    if (view.PiecesShown) {
+        view.Pieces = SafeFormat("%d/%d", {maps.PiecesFound, maps.MapPieces});
+    }
+    return view;
 }
 
 void TGameScreen::ShowStageScore(int points) {
@@ -546,7 +581,8 @@ void TGameScreen::DrawProgressFill(const TGWidget& bar) const {
                     bar.AbsY(), bmDefault);
 }
 
-// The icons beside the stage-complete figures: the monument, the bricks and the time.
+// The icons beside the stage-complete figures: the monument, the bricks, the time and the map's
+// pieces, a row each; where no map is found the pieces' row is cut off.
 void TGameScreen::DrawStageIcons(const TGWidget& dialog) const {
     const TGResManager& resources = *AppData().ResManager;
     const TGWidget* place = dialog.FindChild("Icons");
@@ -554,9 +590,15 @@ void TGameScreen::DrawStageIcons(const TGWidget& dialog) const {
         resources.GetSeq(StageIconsSequence).Count() == 0) {
         return;
     }
-    resources.GetSeq(StageIconsSequence)
-        .GetSprite(0)
-        .DrawAt(0xFFFFFFFF, bmDefault, place->AbsX(), place->AbsY());
+    const TGSprite& icons = resources.GetSeq(StageIconsSequence).GetSprite(0);
+    if (FStageIconsCut) {
+        const double height =
+            std::min<double>(icons.Height(), StageIconRowsWithoutPieces * StageIconRowHeight);
+        icons.DrawPart(TGRectD{0, 0, static_cast<double>(icons.Width()), height}, 0xFFFFFFFF, place->AbsX(),
+                       place->AbsY(), bmDefault);
+        return;
+    }
+    icons.DrawAt(0xFFFFFFFF, bmDefault, place->AbsX(), place->AbsY());
 }
 
 // A help example plays its picture's frames over and over on the interface clock.
@@ -1401,6 +1443,9 @@ const std::vector<std::string>& GameScreenWidgetNames() {
                                                    "Icons",
                                                    "BricksLabel",
                                                    "TimeBonusLabel",
+                                                   "JewelsCaption",
+                                                   "JewelsCompleteLabel",
+                                                   "SecretMapOk",
                                                    "SecretMapDialog",
                                                    "LossLifeDialog1",
                                                    "LossLifeDialog2",

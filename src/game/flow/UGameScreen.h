@@ -49,6 +49,28 @@ public:
     virtual size_t BricksInFlight() const = 0;
 };
 
+// Where the player stands with the secret maps, as the stage-complete dialog tells it.
+struct TStageSecretMaps {
+    // The current level is one of the last two and this is no replay: nothing of a map is found.
+    bool FinalLevel = false;
+    bool SecretLevelWon = false;
+    int MapsCompleted = 0;
+    // Pieces of the map being assembled: found so far, and all it has.
+    int PiecesFound = 0;
+    int MapPieces = 0;
+};
+
+// What the stage-complete dialog shows of the secret maps: the pieces found of the map being
+// assembled ("found/all"), or the sign that the maps are done instead; on the last levels neither
+// unless the secret level was won, and the icons lose their pieces row.
+struct TStageSecretMapView {
+    bool PiecesShown = false;
+    std::string Pieces;
+    bool MapDoneShown = false;
+    bool IconsCut = false;
+};
+TStageSecretMapView StageSecretMapView(const TStageSecretMaps& maps);
+
 // What the game screen shows of the player and tells the player.
 class IGameScreenPlayer {
 public:
@@ -65,6 +87,7 @@ public:
     virtual double ConstructionBuiltRatio() const = 0;
     virtual int RemainingConstructionCells() const = 0;
     virtual int SubLevelNumber() const = 0;
+    virtual TStageSecretMaps StageSecretMaps() const = 0;
     // The lines drawn over the board while the information overlay is on; none unless the
     // player is the developer user.
     virtual std::vector<std::string> DiagnosticLines() const = 0;
@@ -312,6 +335,8 @@ private:
     // Where "FieldWidget" and "PanelInfoImage" stand on the screen as built.
     std::pair<double, double> FFieldHome;
     std::pair<double, double> FPanelHome;
+    // The stage-complete icons lose their pieces' row (set as the dialog opens).
+    bool FStageIconsCut = false;
     bool FPaused = false;
     bool FIntroRunning = false;
     double FIntroTime = 0.0;

@@ -91,15 +91,19 @@ int TGamePlayers::CreatePlayer(const std::string& name) {
     if (slot == 0) {
         throw EGError("TGameData.CreatePlayer", "all player slots are taken");
     }
-    SetPlayerSlot(slot, NewPlayer(name));
+    std::unique_ptr<TPlayer> player = NewPlayer(name);
+    player->Options = CurrentOptions();
+    SetPlayerSlot(slot, std::move(player));
     return slot;
 }
 
 void TGamePlayers::DeletePlayer(int index) {
     GetPlayer(index);
+    const TPlayerOptions inForce = CurrentOptions();
     auto deleted = FPlayers.begin() + (index - 1);
     std::rotate(deleted, deleted + 1, FPlayers.end());
     FPlayers.back() = std::make_unique<TPlayer>(*this);
+    FPlayers.back()->Options = inForce;
     if (index < FCurrentPlayerIndex) {
         --FCurrentPlayerIndex;
     } else if (index == FCurrentPlayerIndex) {

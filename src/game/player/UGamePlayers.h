@@ -1,7 +1,7 @@
 #pragma once
 
-// Everything of the game data that belongs to the players: the nine slots, the current player,
-// the high scores and the options, and the questions about the configuration that depend on
+// Everything of the game data that belongs to the players: the nine slots (each player with its
+// own options), the current player, the high scores, and the questions about the configuration that depend on
 // the current player.
 
 #include "UGXMLNode.h"
@@ -40,17 +40,6 @@ public:
     virtual void PreviewPlayerChanged(int index) = 0;
 };
 
-// The stored options and their defaults for a fresh installation.
-struct TPlayerOptions {
-    bool MuteSounds = false;
-    int32_t SoundVolume = 60;
-    int32_t MusicVolume = 40;
-    bool HardwareCursor = true;
-    bool FullScreen = true;
-
-    bool operator==(const TPlayerOptions&) const = default;
-};
-
 class TGamePlayers {
 public:
     // The game configuration root is read for levels, high scores, ranks and the score rules;
@@ -81,10 +70,12 @@ public:
     void SetPreviewPlayer(int index);
     // The first slot without a name; 0 when all nine are taken.
     int FirstFreeSlot() const;
-    // A fresh player with that name in the first free slot, whose number is returned. The name
-    // must have passed JudgeNewPlayerName; raises when no slot is free.
+    // A fresh player with that name in the first free slot, whose number is returned; it starts
+    // with the options in force. The name must have passed JudgeNewPlayerName; raises when no
+    // slot is free.
     int CreatePlayer(const std::string& name);
-    // Removes the player of that slot: the later players move up and a nameless one comes last.
+    // Removes the player of that slot: the later players move up and a nameless one with the
+    // options in force comes last.
     // The current index follows its player; when the current player is the one deleted, the one
     // before it (or the first) becomes current without anybody's sublevel being abandoned.
     void DeletePlayer(int index);
@@ -115,7 +106,10 @@ public:
     bool IsDeveloperUser() const;
     bool IsEasterEggUser() const;
 
-    TPlayerOptions Options;
+    // The options in force: the current player's (a slot without a name holds them too, until
+    // somebody is made).
+    TPlayerOptions& CurrentOptions() const { return CurrentPlayer().Options; }
+
     int32_t EditSlot = 1;
     int32_t PreviewPlayerIndex = 0;
     bool NewPlayerCreated = false;

@@ -53,6 +53,18 @@ struct THighScoresItem {
     bool operator==(const THighScoresItem&) const = default;
 };
 
+// A player's options, and their defaults for a fresh installation. Tips are switched per record
+// (TPlayerData::TipsEnabled).
+struct TPlayerOptions {
+    bool MuteSounds = false;
+    int32_t SoundVolume = 60;
+    int32_t MusicVolume = 40;
+    bool HardwareCursor = true;
+    bool FullScreen = true;
+
+    bool operator==(const TPlayerOptions&) const = default;
+};
+
 struct TStatisticsRecord {
     int32_t Level = 0;
     int32_t SubLevel = 0;
@@ -167,6 +179,7 @@ public:
     TPlayerData Replay;
     TEasterEggPlayerData EasterEgg;
     TStatistics Statistics;
+    TPlayerOptions Options;
 
     TPlayerData& ActiveData();
     const TPlayerData& ActiveData() const;

@@ -29,6 +29,7 @@ constexpr size_t MinStatisticsBytes = 14; // seven one-byte integers
 constexpr size_t MinHighScoreBytes = 10;  // an empty text and four one-byte integers
 constexpr size_t MinPlayerBytes = 300;    // a name, three records of at least 100 bytes
 constexpr size_t MinIntegerBytes = 2;
+constexpr size_t MinOptionsBytes = 7; // three booleans and two one-byte integers
 constexpr size_t MinTextBytes = 2;
 
 void WriteGridSize(TSaveWriter& writer, const TConstrucionCells& cells) {
@@ -118,6 +119,14 @@ void WriteRecord(TSaveWriter& writer, const TPlayerData& data, const TPlayer& pl
     WriteIntegerList(writer, data.ExtraBonusesPerLevel);
 }
 
+void WriteOptions(TSaveWriter& writer, const TPlayerOptions& options) {
+    writer.WriteBoolean(options.MuteSounds);
+    writer.WriteInteger(options.SoundVolume);
+    writer.WriteInteger(options.MusicVolume);
+    writer.WriteBoolean(options.HardwareCursor);
+    writer.WriteBoolean(options.FullScreen);
+}
+
 void WritePlayer(TSaveWriter& writer, const TPlayer& player) {
     writer.WriteString(player.Name);
     WriteRecord(writer, player.Main, player);
@@ -159,30 +168,51 @@ public:
             item.FinalLevel = std::max(0, FReader.ReadInteger());
             FScores.push_back(item);
         }
-        FOptions.MuteSounds = FReader.ReadBoolean();
-        FOptions.SoundVolume = FReader.ReadClamped(0, 100);
-        FOptions.MusicVolume = FReader.ReadClamped(0, 100);
-        FOptions.HardwareCursor = FReader.ReadBoolean();
-        FOptions.FullScreen = FReader.ReadBoolean();
+        FOptions = ReadOptions();
+        // A save written before players had options of their own ends here: its options become
+        // everybody's.
+        if (FReader.Left() > 0) {
+            const size_t own = FReader.ReadCount("player options", PlayerSlotCount, MinOptionsBytes);
+            for (size_t k = 0; k < own; ++k) {
+                FOwnOptions.push_back(ReadOptions());
+            }
+        }
     }
 
     // Everything was read: the players take it over.
     void Commit() {
         for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
             const auto index = static_cast<size_t>(slot - 1);
-            FPlayers.SetPlayerSlot(slot,
-                                   index < FRead.size() ? std::move(FRead[index]) : FPlayers.NewPlayer(""));
             // A fresh slot is free: NewPlayer made its campaign record want tips, as a fresh start does.
+            std::unique_ptr<TPlayer> player =
+                index < FRead.size() ? std::move(FRead[index]) : FPlayers.NewPlayer("");
+            player->Options = index < FOwnOptions.size() ? FOwnOptions[index] : FOptions;
+            FPlayers.SetPlayerSlot(slot, std::move(player));
         }
         FPlayers.RestoreCurrentPlayerIndex(FCurrentIndex);
+        // A slot the stream did not hold is free and takes the options in force, as the writer
+        // leaves it; they become a player's only when somebody is made there.
+        const TPlayerOptions inForce = FPlayers.CurrentOptions();
+        for (size_t index = FRead.size(); index < static_cast<size_t>(PlayerSlotCount); ++index) {
+            FPlayers.GetPlayer(static_cast<int>(index) + 1).Options = inForce;
+        }
         FPlayers.ClearHighScores();
         for (const THighScoresItem& item : FScores) {
             FPlayers.InsertHighScore(item);
         }
-        FPlayers.Options = FOptions;
     }
 
 private:
+    TPlayerOptions ReadOptions() {
+        TPlayerOptions options;
+        options.MuteSounds = FReader.ReadBoolean();
+        options.SoundVolume = FReader.ReadClamped(0, 100);
+        options.MusicVolume = FReader.ReadClamped(0, 100);
+        options.HardwareCursor = FReader.ReadBoolean();
+        options.FullScreen = FReader.ReadBoolean();
+        return options;
+    }
+
     std::vector<int32_t> ReadKinds(const char* what, bool (*valid)(int32_t)) {
         std::vector<int32_t> kinds;
         const size_t count = FReader.ReadCount(what, MaxBonusList, MinIntegerBytes);
@@ -368,7 +398,9 @@ private:
     int32_t FCurrentIndex = 1;
     std::vector<std::unique_ptr<TPlayer>> FRead;
     std::vector<THighScoresItem> FScores;
+    // The options of the save as a whole, and those of each player stored after them.
     TPlayerOptions FOptions;
+    std::vector<TPlayerOptions> FOwnOptions;
 };
 
 // Every slot up to the last one in use is written, free ones between included, so that what was
@@ -418,12 +450,13 @@ std::string WriteSaveStream(const TGamePlayers& players) {
         writer.WriteInteger(item.PassingTime);
         writer.WriteInteger(item.FinalLevel);
     }
-    const TPlayerOptions& options = players.Options;
-    writer.WriteBoolean(options.MuteSounds);
-    writer.WriteInteger(options.SoundVolume);
-    writer.WriteInteger(options.MusicVolume);
-    writer.WriteBoolean(options.HardwareCursor);
-    writer.WriteBoolean(options.FullScreen);
+    // The options in force stand for the whole save, where a reader that knows no more takes them;
+    // each written player's own follow, and slots not written take the first.
+    WriteOptions(writer, players.CurrentOptions());
+    writer.WriteInteger(used);
+    for (int slot = 1; slot <= used; ++slot) {
+        WriteOptions(writer, players.GetPlayer(slot).Options);
+    }
     return writer.Bytes();
 }
 
@@ -553,6 +586,12 @@ std::string DescribeRecord(const char* title, const TPlayerData& data) {
     return text;
 }
 
+std::string DescribeOptions(const TPlayerOptions& options) {
+    return Format("mute %s, sound volume %d, music volume %d, hardware cursor %s, full screen %s\n",
+                  YesNo(options.MuteSounds), options.SoundVolume, options.MusicVolume,
+                  YesNo(options.HardwareCursor), YesNo(options.FullScreen));
+}
+
 } // namespace
 
 std::string DescribeSave(const TGamePlayers& players) {
@@ -563,6 +602,7 @@ std::string DescribeSave(const TGamePlayers& players) {
             continue;
         }
         text += Format("player %d: \"%s\"\n", slot, player.Name.c_str());
+        text += "  options: " + DescribeOptions(player.Options);
         text += DescribeRecord("campaign", player.Main);
         text += DescribeRecord("replay", player.Replay);
         text += DescribeRecord("hidden level", player.EasterEgg);
@@ -577,10 +617,8 @@ std::string DescribeSave(const TGamePlayers& players) {
         text += Format("  %2d. \"%s\" %d, pass %d, %d s, level %d\n", ++place, item.Name.c_str(), item.Score,
                        item.Pass, item.PassingTime, item.FinalLevel);
     }
-    const TPlayerOptions& options = players.Options;
-    text += Format("options: mute %s, sound volume %d, music volume %d, hardware cursor %s, full screen %s\n",
-                   YesNo(options.MuteSounds), options.SoundVolume, options.MusicVolume,
-                   YesNo(options.HardwareCursor), YesNo(options.FullScreen));
+    // The options in force: the current player's.
+    text += "options: " + DescribeOptions(players.CurrentOptions());
     return text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The save file "Data": every player, the high scores and the options, in the value stream of
+// The save file "Data": every player with its options, the high scores, in the value stream of
 // USaveCodec. It is written whole through a temporary file and a rename, and the file it
 // replaces stays beside it as "Data.bak". A file that cannot be read is set aside as "Data.bad"
 // and the backup takes its place.

@@ -48,6 +48,8 @@ public:
     double ConstructionBuiltRatio() const override { return 0.5; }
     int RemainingConstructionCells() const override { return 12; }
     int SubLevelNumber() const override { return 1; }
+    // Outside a campaign nothing of a secret map is found.
+    TStageSecretMaps StageSecretMaps() const override { return {}; }
     void DrawWorkZone() override { FSublevel->DrawBricks(); }
     // The scene plays sublevels without a campaign: it has no monument to show.
     void DrawSmallMonument() override {}

@@ -272,7 +272,7 @@ TEST_F(GameDataStartTest, VideoMemoryGivesTheLowAndHighFlagsAndTheFirstChoiceOfP
         auto game = Start();
         EXPECT_EQ(game->LowVideoMemory(), c.Low);
         EXPECT_EQ(game->HighVideoMemory(), c.High);
-        EXPECT_EQ(game->Players->Options.HardwareCursor, c.SystemArrow);
+        EXPECT_EQ(game->Players->CurrentOptions().HardwareCursor, c.SystemArrow);
         EXPECT_EQ(game->ShowSystemCursor, c.SystemArrow);
     }
     for (const bool chosen : {true, false}) {
@@ -286,7 +286,7 @@ TEST_F(GameDataStartTest, VideoMemoryGivesTheLowAndHighFlagsAndTheFirstChoiceOfP
         }
         renderer.Megabytes = chosen ? 512 : 32;
         auto game = Start();
-        EXPECT_EQ(game->Players->Options.HardwareCursor, chosen);
+        EXPECT_EQ(game->Players->CurrentOptions().HardwareCursor, chosen);
         EXPECT_EQ(game->ShowSystemCursor, chosen) << "the saved choice, not the card's";
     }
 }

@@ -56,9 +56,10 @@ protected:
         game.reset();
     }
 
-    // Starts the game data and the three process-wide objects with one named player.
-    void Start() {
-        game = std::make_unique<TGameData>(info, "GameConfig.xml", false);
+    // Starts the game data and the three process-wide objects with one named player, in a window
+    // unless the save's options are followed (`displayForced` false).
+    void Start(bool displayForced = true) {
+        game = std::make_unique<TGameData>(info, "GameConfig.xml", false, displayForced);
         if (game->Players->NamedPlayerCount() == 0) {
             game->Players->SetPlayerSlot(1, game->Players->NewPlayer("Ada"));
         }
@@ -1030,6 +1031,61 @@ TEST_F(GameManagerTest, TheStockFinishesTheMonumentWhenItCoversTheCellsLeft) {
         EXPECT_EQ(Manager().CanCompleteConstruction(), can) << stock << " bricks";
     }
     EXPECT_DOUBLE_EQ(Manager().ConstructionBuiltRatio(), 1.0 / 5.0);
+}
+
+// Each player has options of their own: when another becomes current, their volumes reach the
+// sound engine, their display the window and their pointer the screen at once, and the next start
+// opens with those of the player who was current. A display the command line chose holds for the run.
+TEST_F(GameManagerTest, EachPlayersOptionsTakeOverWhenTheyBecomeCurrent) {
+    struct TOptionsCase {
+        const char* Name;
+        TPlayerOptions Options;
+    };
+    const std::vector<TOptionsCase> players = {{"Ann", {false, 80, 10, true, false}},
+                                               {"Bo", {true, 15, 95, false, true}},
+                                               {"Cy", {false, 0, 50, true, true}}};
+    Start(false);
+    game->Players->DeletePlayer(1);
+    for (const TOptionsCase& p : players) {
+        game->Players->SetCurrentPlayer(game->Players->CreatePlayer(p.Name));
+        game->SetSoundVolume(p.Options.SoundVolume);
+        game->SetMusicVolume(p.Options.MusicVolume);
+        game->SetMuteSounds(p.Options.MuteSounds);
+        game->SetHardwareCursor(p.Options.HardwareCursor);
+        game->SetFullScreen(p.Options.FullScreen);
+    }
+    auto expectInForce = [&](const TGameData& data, const TOptionsCase& p, bool fullScreen) {
+        SCOPED_TRACE(p.Name);
+        EXPECT_EQ(data.CurrentPlayerName(), p.Name);
+        EXPECT_EQ(data.SoundEngine->GetSoundVolume(), p.Options.SoundVolume);
+        EXPECT_EQ(data.SoundEngine->GetMusicVolume(), p.Options.MusicVolume);
+        EXPECT_EQ(data.SoundEngine->IsMuted(), p.Options.MuteSounds);
+        EXPECT_EQ(data.ShowSystemCursor, p.Options.HardwareCursor);
+        EXPECT_EQ(data.FullScreen(), fullScreen);
+        EXPECT_EQ(window.FullScreen, fullScreen);
+    };
+    // As the players dialog does: the players hand the change to the game manager.
+    for (int slot : {1, 3, 2, 1}) {
+        game->Players->SetCurrentPlayer(slot);
+        expectInForce(*game, players[slot - 1], players[slot - 1].Options.FullScreen);
+    }
+    game->Players->SetCurrentPlayer(2);
+    game->Save();
+    TearDown();
+    window.FullScreen = false;
+
+    Start(false);
+    game->ApplyVideoMode();
+    expectInForce(*game, players[1], true);
+    TearDown();
+    window.FullScreen = false;
+
+    Start(true);
+    game->ApplyVideoMode();
+    for (int slot : {3, 1}) {
+        game->Players->SetCurrentPlayer(slot);
+        expectInForce(*game, players[slot - 1], false);
+    }
 }
 
 } // namespace

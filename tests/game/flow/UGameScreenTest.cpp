@@ -59,6 +59,9 @@ std::string ScreenXml() {
         <Widget Type="Label" Name="PercentCompleteLabel" Style="Plain"/>
         <Widget Type="Label" Name="BricksLabel" Style="Plain"/>
         <Widget Type="Label" Name="TimeBonusLabel" Style="Plain"/>
+        <Widget Type="Label" Name="JewelsCaption" Style="Plain"/>
+        <Widget Type="Label" Name="JewelsCompleteLabel" Style="Plain"/>
+        <Widget Type="Label" Name="SecretMapOk" Style="Plain"/>
         <Widget Type="Button" Name="OkBtn" Style="Plain"/></Widget>
       <Widget Type="GameDialog" Style="Plain" Modal="1" Visible="0" Name="PauseDialog" DefaultButton="ResumeBtn"
               BackButton="ResumeBtn">
@@ -133,6 +136,7 @@ public:
     double ConstructionBuiltRatio() const override { return 0.5; }
     int RemainingConstructionCells() const override { return 12; }
     int SubLevelNumber() const override { return 1; }
+    TStageSecretMaps StageSecretMaps() const override { return Maps; }
     bool LowVideoMemory() const override { return LowMemory; }
     void SetBricksInFlightHidden(bool hidden) override { BricksHidden = hidden; }
     int Score() const override { return 0; }
@@ -173,6 +177,7 @@ public:
     bool BricksHidden = false;
     size_t Flying = 0;
     TField* Field = nullptr;
+    TStageSecretMaps Maps;
 };
 
 class GameScreenTest : public ::testing::Test {
@@ -535,6 +540,72 @@ TEST(BackAniScheduleTest, StartsAtWholeSecondsThatThePeriodDivides) {
             }
         }
         EXPECT_EQ(starts, c.Starts);
+    }
+}
+
+// The help's texts are the configuration's HelpText elements: each on its page, in document
+// order, broken into lines where the text breaks; a page without texts shows none.
+TEST_F(GameScreenTest, TheHelpShowsTheConfiguredTextsOfEachPage) {
+    THelpDialog& help = Open().GetChildAs<THelpDialog>("HelpDialog");
+    const PGXMLNode config = test::WidgetTestApp::Parse(
+        "<G><HelpText Page=\"1\" Font=\"F\" X=\"1\" Y=\"2\">Bricks\nfly</HelpText>"
+        "<HelpText Page=\"0\" Font=\"F\" X=\"3\" Y=\"4\">Swap\r\ntwo\nmarbles</HelpText>"
+        "<HelpText Page=\"1\" Font=\"F\" X=\"5\" Y=\"6\">Gauges</HelpText></G>",
+        "G.xml");
+    help.LoadTexts(*config);
+    auto lines = [&](int page) {
+        std::vector<std::vector<std::string>> texts;
+        for (const TScreenTextBlock* text : help.TextsOf(page)) {
+            texts.push_back(text->Lines());
+        }
+        return texts;
+    };
+    using TTexts = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(lines(0), (TTexts{{"Swap", "two", "marbles"}}));
+    EXPECT_EQ(lines(1), (TTexts{{"Bricks", "fly"}, {"Gauges"}}));
+    EXPECT_EQ(lines(2), TTexts{});
+    help.LoadTexts(*test::WidgetTestApp::Parse("<G/>", "G.xml"));
+    EXPECT_EQ(lines(0), TTexts{});
+}
+
+// What stage complete tells of the secret maps: the pieces found of the map being assembled, or
+// the sign that the maps are done once the secret level is won or every map is complete; on the
+// last two levels (outside a replay) nothing of a map is found, so the pieces' count and its
+// icon row go, and only a won secret level is told.
+TEST_F(GameScreenTest, StageCompleteTellsThePiecesOfTheSecretMapOrThatTheMapsAreDone) {
+    struct TCase {
+        const char* Name;
+        TStageSecretMaps Maps;
+        bool PiecesShown;
+        const char* Pieces;
+        bool MapDone;
+        bool IconsCut;
+    };
+    const TCase cases[] = {
+        {"level 3, a map under way", {false, false, 2, 3, 9}, true, "3/9", false, false},
+        {"level 3, nothing found yet", {false, false, 0, 0, 6}, true, "0/6", false, false},
+        {"level 3, six maps done", {false, false, 6, 1, 4}, true, "1/4", false, false},
+        {"level 3, seven maps done", {false, false, 7, 0, 0}, false, "", true, false},
+        {"level 5, the secret level won", {false, true, 3, 2, 5}, false, "", true, false},
+        {"level 8, nothing won", {true, false, 4, 2, 5}, false, "", false, true},
+        {"level 8, seven maps but no secret level", {true, false, 7, 0, 0}, false, "", false, true},
+        {"level 8, the secret level won", {true, true, 7, 0, 0}, false, "", true, true},
+    };
+    TGameScreen& screen = Open();
+    TGWidget& stage = screen.GetChild("StageCompleteDialog");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host.Maps = c.Maps;
+        const TStageSecretMapView view = StageSecretMapView(c.Maps);
+        EXPECT_EQ(view.IconsCut, c.IconsCut);
+        screen.ShowDialog("StageCompleteDialog", [] {});
+        EXPECT_EQ(stage.GetChild("JewelsCompleteLabel").IsVisible(), c.PiecesShown);
+        EXPECT_EQ(stage.GetChild("JewelsCaption").IsVisible(), c.PiecesShown);
+        EXPECT_EQ(stage.GetChild("SecretMapOk").IsVisible(), c.MapDone);
+        if (c.PiecesShown) {
+            EXPECT_EQ(stage.GetChildAs<TGWidLabel>("JewelsCompleteLabel").Caption, c.Pieces);
+        }
+        stage.GetChild("OkBtn").OnClick(stage.GetChild("OkBtn"));
     }
 }
 

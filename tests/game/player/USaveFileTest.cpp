@@ -29,7 +29,10 @@ std::string SaveBytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-// Two players with a little of everything, a high-score table and changed options.
+constexpr TPlayerOptions AnnOptions{true, 10, 20, false, false};
+constexpr TPlayerOptions BorgeOptions{false, 90, 5, true, true};
+
+// Two players with a little of everything, each with options of their own, and a high-score table.
 void FillPlayers(TGamePlayers& players) {
     TPlayer& ann = players.GetPlayer(1);
     ann.Name = "Ann";
@@ -66,7 +69,8 @@ void FillPlayers(TGamePlayers& players) {
     players.GetPlayer(2).Name = "B\xC3\xB8rge";
     players.RestoreCurrentPlayerIndex(2);
     players.InsertDefaultHighScores();
-    players.Options = {true, 10, 20, false, false};
+    ann.Options = AnnOptions;
+    players.GetPlayer(2).Options = BorgeOptions;
 }
 
 class SaveFileTest : public ::testing::Test {
@@ -83,10 +87,10 @@ protected:
     PGXMLNode Config;
 };
 
-TEST_F(SaveFileTest, AnEmptyGameWritesItsOptionsAfterTwoEmptyLists) {
+TEST_F(SaveFileTest, AnEmptyGameWritesItsOptionsAfterTwoEmptyListsAndNoPlayerOptions) {
     TGamePlayers players(Config);
-    EXPECT_EQ(WriteSaveStream(players), SaveBytes({2, 1, 2, 0, 2, 0, 8, 2, 60, 2, 40, 9, 9}));
-    EXPECT_EQ(EncodeSave(players), "2010200020008020C320829090");
+    EXPECT_EQ(WriteSaveStream(players), SaveBytes({2, 1, 2, 0, 2, 0, 8, 2, 60, 2, 40, 9, 9, 2, 0}));
+    EXPECT_EQ(EncodeSave(players), "2010200020008020C3208290902000");
 }
 
 // Every slot comes back from a save as it went in, whatever stands between the players: free
@@ -151,7 +155,69 @@ TEST_F(SaveFileTest, EverySavedValueComesBack) {
     EXPECT_EQ(read.GetPlayer(2).Name, "B\xC3\xB8rge");
     EXPECT_EQ(read.CurrentPlayerIndex(), 2);
     EXPECT_EQ(read.HighScores().size(), 2u);
-    EXPECT_EQ(read.Options, (TPlayerOptions{true, 10, 20, false, false}));
+    EXPECT_EQ(read.GetPlayer(1).Options, AnnOptions);
+    EXPECT_EQ(read.GetPlayer(2).Options, BorgeOptions);
+    EXPECT_EQ(read.CurrentOptions(), BorgeOptions);
+    EXPECT_EQ(read.GetPlayer(3).Options, BorgeOptions) << "a free slot holds the options in force";
+}
+
+// A save written before players had options of their own holds one set for the whole file, after
+// the high scores: every player, and every free slot, takes it, and the next save keeps it for each.
+TEST_F(SaveFileTest, OptionsOfTheWholeFileBecomeEachPlayersOwn) {
+    const std::string old = test::ReadFile(fs::path(QM_SOURCE_DIR) / "tests" / "fixtures" / "saves" /
+                                           "two-players-options-for-the-whole-file.bin");
+    constexpr TPlayerOptions stored{true, 25, 70, false, false};
+    TGamePlayers read(Config);
+    ReadSaveStream(old, read);
+    ASSERT_EQ(read.GetPlayer(1).Name, "Ann");
+    ASSERT_EQ(read.GetPlayer(2).Name, "B\xC3\xB8rge");
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+        EXPECT_EQ(read.GetPlayer(slot).Options, stored) << "slot " << slot;
+    }
+    EXPECT_EQ(read.GetPlayer(1).Main.Score, 1500);
+    EXPECT_EQ(read.CurrentPlayerIndex(), 2);
+    // Written again, everything comes back, and each player's options are their own from now on.
+    read.GetPlayer(1).Options.MusicVolume = 3;
+    TGamePlayers again(Config);
+    ReadSaveStream(WriteSaveStream(read), again);
+    EXPECT_EQ(DescribeSave(again), DescribeSave(read));
+    EXPECT_EQ(again.GetPlayer(1).Options.MusicVolume, 3);
+    EXPECT_EQ(again.GetPlayer(2).Options, stored);
+}
+
+// The options standing for the whole file differ from the current player's own (a save edited or
+// written by another program): free slots take the options in force, so that what is read writes
+// back and reads again to the same options, slot for slot.
+TEST_F(SaveFileTest, FreeSlotsTakeTheCurrentPlayersOptionsWhateverTheWholeFileSays) {
+    TGamePlayers players(Config);
+    players.GetPlayer(1).Name = "Ann";
+    players.GetPlayer(1).Options = AnnOptions;
+    std::string stream = WriteSaveStream(players);
+    // The tail: the options of the whole file (7 bytes), the count (2) and Ann's own (7).
+    stream.replace(stream.size() - 16, 7, SaveBytes({8, 2, 99, 2, 98, 9, 9}));
+    TGamePlayers read(Config);
+    ReadSaveStream(stream, read);
+    TGamePlayers again(Config);
+    ReadSaveStream(WriteSaveStream(read), again);
+    for (int slot = 1; slot <= PlayerSlotCount; ++slot) {
+        EXPECT_EQ(read.GetPlayer(slot).Options, AnnOptions) << "slot " << slot;
+        EXPECT_EQ(again.GetPlayer(slot).Options, AnnOptions) << "slot " << slot;
+    }
+}
+
+// Making and deleting players: a new player starts with the options in force, and so does the
+// free slot a deletion leaves at the end; nobody else's options move from their player.
+TEST_F(SaveFileTest, NewAndFreedSlotsTakeTheOptionsInForce) {
+    TGamePlayers players(Config);
+    FillPlayers(players);
+    const int carl = players.CreatePlayer("Carl");
+    EXPECT_EQ(players.GetPlayer(carl).Options, BorgeOptions) << "the current player's";
+    players.GetPlayer(carl).Options.SoundVolume = 33;
+    players.DeletePlayer(1);
+    EXPECT_EQ(players.GetPlayer(1).Options, BorgeOptions);
+    EXPECT_EQ(players.GetPlayer(2).Options.SoundVolume, 33);
+    EXPECT_EQ(players.CurrentPlayerIndex(), 1);
+    EXPECT_EQ(players.GetPlayer(PlayerSlotCount).Options, BorgeOptions);
 }
 
 TEST_F(SaveFileTest, AWinBankedBeforeTheBoardChangesIsSaved) {
@@ -244,7 +310,8 @@ TEST_F(SaveFileTest, ValuesOutOfRangeAreClampedOrDropped) {
     ann.EasterEgg.ConstructionCells = TConstrucionCells(1, 1);
     ann.EasterEgg.ConstructionCells.At(0, 0) = {ckBuilt, false, 0, 0};
     players.RestoreCurrentPlayerIndex(9);
-    players.Options.SoundVolume = 300;
+    ann.Options.SoundVolume = 300;
+    players.GetPlayer(9).Options.MusicVolume = -4;
     TSaveWriter head;
     head.WriteInteger(42);
     const std::string stream = head.Bytes() + WriteSaveStream(players).substr(2);
@@ -275,7 +342,8 @@ TEST_F(SaveFileTest, ValuesOutOfRangeAreClampedOrDropped) {
     EXPECT_EQ(egg.At(0, 0).Kind, ckBuilt);
     EXPECT_EQ(egg.At(0, 1).Kind, ckBonus);
     EXPECT_TRUE(egg.At(1, 2).Open);
-    EXPECT_EQ(read.Options.SoundVolume, 100);
+    EXPECT_EQ(read.GetPlayer(1).Options.SoundVolume, 100);
+    EXPECT_EQ(read.CurrentOptions().MusicVolume, 0);
 }
 
 // Damage that leaves no way to read on.
@@ -284,9 +352,11 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
     players.GetPlayer(1).Name = "Ann";
     players.GetPlayer(1).Main.SeenNames = {"MARK"};
     const std::string good = WriteSaveStream(players);
-    // The tail: statistics count (2 bytes), high-score count (2), options (7).
-    const size_t statistics = good.size() - 11;
-    const size_t scores = good.size() - 9;
+    // The tail: statistics count (2 bytes), high-score count (2), options (7), the count of
+    // players' options (2), the one player's options (7).
+    const size_t statistics = good.size() - 20;
+    const size_t scores = good.size() - 18;
+    const size_t playerOptions = good.size() - 9;
     const size_t seen = good.find(SaveBytes({6, 4, 'M', 'A', 'R', 'K'})) - 2;
     const std::string huge = SaveBytes({4, 0xFF, 0xFF, 0xFF, 0x7F});
     auto replaceInteger = [&](size_t at, const std::string& by) {
@@ -299,7 +369,9 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
     };
     const std::vector<TCase> cases = {
         {"empty stream", "", "TSaveReader.ReadInteger: Stream read error"},
-        {"cut in the options", good.substr(0, good.size() - 1), "TSaveReader.ReadBoolean: Stream read error"},
+        {"cut in the options", good.substr(0, playerOptions - 1),
+         "TSaveReader.ReadBoolean: Stream read error"},
+        {"cut in the player's options", good.substr(0, good.size() - 1), "player options count 1 at byte"},
         {"cut in the middle", good.substr(0, good.size() / 2), "Stream read error"},
         {"ten players", replaceInteger(2, SaveBytes({2, 10})),
          "TSaveReader.ReadCount: player count 10 at byte 2 is outside 0..9"},
@@ -309,6 +381,10 @@ TEST_F(SaveFileTest, HostileStreamsAreRefusedAndChangeNothing) {
         {"huge seen-name count", replaceInteger(seen, huge), "seen-name count 2147483647"},
         {"huge statistics count", replaceInteger(statistics, huge), "statistics count 2147483647"},
         {"huge high-score count", replaceInteger(scores, huge), "high-score count 2147483647"},
+        {"ten players' options", replaceInteger(playerOptions, SaveBytes({2, 10})),
+         "player options count 10"},
+        {"more players' options than bytes", replaceInteger(playerOptions, SaveBytes({2, 2})),
+         "player options count 2 at byte"},
         {"name as integer", replaceInteger(4, SaveBytes({2, 3})),
          "TSaveReader.ReadString: Invalid property value (tag 2 at byte 4)"},
         {"integer as text", replaceInteger(0, SaveBytes({6, 0})),
