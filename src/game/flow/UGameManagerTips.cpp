@@ -144,6 +144,7 @@ public:
     void HideTipDialog() override {
         if (TGWidget* dialog = Dialog()) {
             dialog->Hide();
+            FManager.TraceEvent("tip-closed " + FView.Name);
         }
     }
 
@@ -168,6 +169,9 @@ void TGameManager::TManagerTipHost::ShowTipDialog(const TTipView& view) {
     dialog->X = std::floor(view.X);
     dialog->Y = std::floor(view.Y);
     dialog->SetSize(view.Width, view.Height);
+    if (auto* frame = dynamic_cast<TGWidDialog*>(dialog)) {
+        frame->Modal = !view.ClosesOnAction;
+    }
     if (TGWidget* close = FindNamed(dialog, "OkBtn")) {
         close->X = view.Width - close->Width() - CloseButtonMargin;
         close->Y = CloseButtonTop;
