@@ -86,7 +86,11 @@ public:
         }
         return true;
     }
-    bool SublevelEnding() const override { return FManager.EndStateQueued(); }
+    // The bonus screen comes between a won sublevel and the next board, while the win's states
+    // wait in the game's queue for the return: they do not hold the screen's own tip.
+    bool SublevelEnding() const override {
+        return FManager.ScreenState != TScreenState::Bonus && FManager.EndStateQueued();
+    }
     TField* Field() const override { return FManager.CurrentField(); }
     std::optional<double> RunningTimeShare() const override {
         const TTimeBar* bar = FManager.FTimeBar.get();
