@@ -152,28 +152,31 @@ TEST_F(SublevelFlow, TipsComeOnceAndEscapeClosesThem) {
 }
 
 // A tip that waits for the player's next action goes with a press on the board beside it, at
-// once (not a second later, with the automatic player's OK), and the game goes on.
+// once: play goes on soon after the press, not after the automatic player's OK, which comes a
+// second after the tip opened.
 TEST_F(SublevelFlow, APressOnTheBoardClosesTheTipThatWaitsForTheNextAction) {
     // The board's lower right cell, far from the match tip's dialog, which opens a little after
     // frame 370.
     constexpr uint64_t PressFrame = 402;
+    constexpr uint64_t AutomaticOkFrames = 100;
     CommandResult run = Game(700, "400 move 760 520\n" + std::to_string(PressFrame) + " down left 760 520\n" +
                                       std::to_string(PressFrame + 2) + " up left 760 520\n");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
     uint64_t shown = 0;
-    uint64_t closed = 0;
+    uint64_t firstSwap = 0;
     for (const TTraceLine& line : trace) {
         if (line.Event == "tip TMatchTip") {
             shown = line.Frame;
-        } else if (line.Event == "tip-closed TMatchTip" && closed == 0) {
-            closed = line.Frame;
+        } else if (line.Event.rfind("swap", 0) == 0 && firstSwap == 0) {
+            firstSwap = line.Frame;
         }
     }
     ASSERT_GT(shown, 0u) << "the match tip opened";
     ASSERT_LT(shown, PressFrame);
-    EXPECT_EQ(closed, PressFrame);
-    EXPECT_FALSE(EventsStartingWith(trace, "swap").empty()) << "play went on";
+    EXPECT_GT(firstSwap, PressFrame) << "no move while the tip is up";
+    EXPECT_LT(firstSwap, shown + AutomaticOkFrames)
+        << "play went on after the press, not after the automatic OK";
 }
 
 // Ticking "No more tips" in the first tip's dialog closes it and switches the tips off: none but

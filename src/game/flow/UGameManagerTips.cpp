@@ -148,7 +148,6 @@ public:
     void HideTipDialog() override {
         if (TGWidget* dialog = Dialog()) {
             dialog->Hide();
-            FManager.TraceEvent("tip-closed " + FView.Name);
         }
     }
 
