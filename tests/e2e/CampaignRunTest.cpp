@@ -161,7 +161,7 @@ TEST_F(CampaignRun, TheLastMonumentOfAPassLeadsToTheCongratulationsWithThatPasse
     EXPECT_EQ(shown[1].str(), "0") << events;
     EXPECT_GT(std::stoi(shown[2].str()), 0) << "the first pass took time: " << events;
     const std::string save = Dump();
-    EXPECT_NE(save.find("pass 1"), std::string::npos) << save;
+    EXPECT_TRUE(std::regex_search(save, std::regex(R"(campaign: level \d+\.\d+, pass 1,)"))) << save;
 }
 
 } // namespace

@@ -301,8 +301,8 @@ void TBonusScreen::AfterLoad() {
     ScreenOpened();
 }
 
-// The land of the player's level lies under the sky behind the tablet, and the bonuses' own
-// pictures come with the board's.
+// The land of the player's level lies under the sky behind the tablet; the bonuses' seals come
+// with the screen's resource set.
 void TBonusScreen::LoadScreenResources() {
     TGResManager& resources = *AppData().ResManager;
     const std::string name = "BigBack" + LevelSetSuffix(Manager().Progress().Level);
