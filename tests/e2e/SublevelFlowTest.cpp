@@ -294,6 +294,37 @@ TEST_F(SublevelFlow, ABonusCellOfTheMonumentGivesABonusThatIsPlayedOnTheNextBoar
                                                "bonus-fired " + kind}));
 }
 
+// A new player's first bonus screen, reached after a won sublevel, opens its own tip (the win's
+// states still waiting in the board's queue do not hold it) before the choice and the way back to
+// the board. The developer's Ctrl+1 wins two more bonuses there, whose arrivals keep the automatic
+// player on the screen until the tip has come.
+TEST_F(SublevelFlow, TheBonusScreenShowsItsOwnTipAfterAWonSublevel) {
+    // After the bricks tip (about frame 570) has gone, so that the keys reach the board.
+    std::string keys = "690 keydown Shift\n";
+    for (int brick = 0; brick < 22; ++brick) {
+        keys += "690 key B\n";
+    }
+    keys += "690 keyup Shift\n720 key N\n";
+    for (int grant : {1560, 1640}) {
+        keys += std::to_string(grant) + " keydown Control\n" + std::to_string(grant) + " key 1\n" +
+                std::to_string(grant) + " keyup Control\n";
+    }
+    CommandResult run = Game(1900, keys);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    std::vector<std::string> story;
+    for (const TTraceLine& line : trace) {
+        for (const char* step : {"screen", "tip TBonusScreenTip", "bonus-chosen"}) {
+            if (line.Event.rfind(step, 0) == 0 && line.Frame > 1000) {
+                story.push_back(line.Event.rfind("bonus-chosen", 0) == 0 ? "bonus-chosen" : line.Event);
+            }
+        }
+    }
+    EXPECT_EQ(story, (std::vector<std::string>{"screen ConstructionScreen", "screen BonusScreen",
+                                               "tip TBonusScreenTip", "bonus-chosen", "screen GameScreen"}))
+        << Joined(story);
+}
+
 // The game ends while the light of the won bonus is still falling on the bonus screen: started
 // again, the player owns the bonus, and a full bonus bar readies it on the board.
 TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
