@@ -17,12 +17,13 @@ namespace fs = std::filesystem;
 // folder, and the data tool reading what it saved.
 class CampaignRun : public ::testing::Test {
 protected:
-    CommandResult Game(int frames, const std::string& extra = "") {
-        return test::RunCommand(
-            ShellQuote(QM_GAME_BINARY) + " --headless --fixed-step --skip-intro --player Builder --data " +
-            ShellQuote(QM_BINARY_DIR "/data") + " --user-dir " + ShellQuote(User().string()) +
-            " --cache-dir " + ShellQuote((dir.Path() / "cache").string()) + " --frames " +
-            std::to_string(frames) + " " + extra);
+    CommandResult Game(int frames, const std::string& extra = "",
+                       const fs::path& data = QM_BINARY_DIR "/data") {
+        return test::RunCommand(ShellQuote(QM_GAME_BINARY) +
+                                " --headless --fixed-step --skip-intro --player Builder --data " +
+                                ShellQuote(data.string()) + " --user-dir " + ShellQuote(User().string()) +
+                                " --cache-dir " + ShellQuote((dir.Path() / "cache").string()) + " --frames " +
+                                std::to_string(frames) + " " + extra);
     }
     // The save's text as the data tool describes it.
     std::string Dump() {
@@ -46,6 +47,19 @@ protected:
         return std::regex_search(dump, match, line) ? match[1].str() : "none";
     }
     fs::path User() const { return dir.Path() / "user"; }
+    // The shipped data cut to a campaign of two levels, whose pass ends with the first level's
+    // monument (the last level is kept for the secret maps).
+    fs::path ShortCampaign() {
+        const fs::path data = dir.Path() / "data";
+        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        for (int level = 3; level <= 9; ++level) {
+            fs::remove(data / "config" / "game" / "levels" / ("Level" + std::to_string(level) + ".xml"));
+        }
+        // The assembled configuration is kept beside its source; without it the game assembles
+        // the cut one.
+        fs::remove(data / "GameConfig.xml.cr");
+        return data;
+    }
 
     TempDir dir;
 };
@@ -154,6 +168,35 @@ TEST_F(CampaignRun, ColourCellsBringThePiecesOfTheFirstSecretMapAndTheCompleteMa
         at = next;
     }
     EXPECT_NE(events.find("screen PuzzleScreen", at), std::string::npos) << events;
+}
+
+// The end of a pass in the campaign: the developer's keys win every sublevel of a short campaign's
+// last level and finish its monument, and the map leads on to the congratulations, which name the
+// years of the pass just finished (not those of the next pass, which has none yet); the save then
+// holds the next pass.
+TEST_F(CampaignRun, TheLastMonumentOfAPassLeadsToTheCongratulationsWithThatPassesYears) {
+    const fs::path data = ShortCampaign();
+    constexpr int Frames = 9000;
+    std::string script;
+    for (int frame = 200; frame < Frames; frame += 150) {
+        script += std::to_string(frame) + " key N\n" + std::to_string(frame + 75) + " key C\n";
+    }
+    dir.Write("keys.txt", script);
+    const fs::path trace = dir.Path() / "trace.txt";
+    CommandResult run =
+        Game(Frames,
+             "--autoplay --developer --input " + ShellQuote((dir.Path() / "keys.txt").string()) +
+                 " --trace " + ShellQuote(trace.string()),
+             data);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string events = test::ReadFile(trace);
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(events, shown, std::regex(R"(congratulations pass (\d+) years (\d+))")))
+        << events;
+    EXPECT_EQ(shown[1].str(), "0") << events;
+    EXPECT_GT(std::stoi(shown[2].str()), 0) << "the first pass took time: " << events;
+    const std::string save = Dump();
+    EXPECT_TRUE(std::regex_search(save, std::regex(R"(campaign: level \d+\.\d+, pass 1,)"))) << save;
 }
 
 } // namespace

@@ -151,6 +151,34 @@ TEST_F(SublevelFlow, TipsComeOnceAndEscapeClosesThem) {
     }
 }
 
+// A tip that waits for the player's next action goes with a press on the board beside it, at
+// once: play goes on soon after the press, not after the automatic player's OK, which comes a
+// second after the tip opened.
+TEST_F(SublevelFlow, APressOnTheBoardClosesTheTipThatWaitsForTheNextAction) {
+    // The board's lower right cell, far from the match tip's dialog, which opens a little after
+    // frame 370.
+    constexpr uint64_t PressFrame = 402;
+    constexpr uint64_t AutomaticOkFrames = 100;
+    CommandResult run = Game(700, "400 move 760 520\n" + std::to_string(PressFrame) + " down left 760 520\n" +
+                                      std::to_string(PressFrame + 2) + " up left 760 520\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    uint64_t shown = 0;
+    uint64_t firstSwap = 0;
+    for (const TTraceLine& line : trace) {
+        if (line.Event == "tip TMatchTip") {
+            shown = line.Frame;
+        } else if (line.Event.rfind("swap", 0) == 0 && firstSwap == 0) {
+            firstSwap = line.Frame;
+        }
+    }
+    ASSERT_GT(shown, 0u) << "the match tip opened";
+    ASSERT_LT(shown, PressFrame);
+    EXPECT_GT(firstSwap, PressFrame) << "no move while the tip is up";
+    EXPECT_LT(firstSwap, shown + AutomaticOkFrames)
+        << "play went on after the press, not after the automatic OK";
+}
+
 // Ticking "No more tips" in the first tip's dialog closes it and switches the tips off: none but
 // the forced ones comes after it.
 TEST_F(SublevelFlow, TheTipsOffBoxSwitchesTheTipsOff) {
@@ -264,6 +292,37 @@ TEST_F(SublevelFlow, ABonusCellOfTheMonumentGivesABonusThatIsPlayedOnTheNextBoar
     EXPECT_EQ(story, (std::vector<std::string>{"screen BonusScreen", "save", "bonus-arrives " + kind, "save",
                                                "sublevel-start 1.2 lives 3 time 270", "bonus-ready " + kind,
                                                "bonus-fired " + kind}));
+}
+
+// A new player's first bonus screen, reached after a won sublevel, opens its own tip (the win's
+// states still waiting in the board's queue do not hold it) before the choice and the way back to
+// the board. The developer's Ctrl+1 wins two more bonuses there, whose arrivals keep the automatic
+// player on the screen until the tip has come.
+TEST_F(SublevelFlow, TheBonusScreenShowsItsOwnTipAfterAWonSublevel) {
+    // After the bricks tip (about frame 570) has gone, so that the keys reach the board.
+    std::string keys = "690 keydown Shift\n";
+    for (int brick = 0; brick < 22; ++brick) {
+        keys += "690 key B\n";
+    }
+    keys += "690 keyup Shift\n720 key N\n";
+    for (int grant : {1560, 1640}) {
+        keys += std::to_string(grant) + " keydown Control\n" + std::to_string(grant) + " key 1\n" +
+                std::to_string(grant) + " keyup Control\n";
+    }
+    CommandResult run = Game(1900, keys);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<TTraceLine> trace = ReadTrace(TraceFile());
+    std::vector<std::string> story;
+    for (const TTraceLine& line : trace) {
+        for (const char* step : {"screen", "tip TBonusScreenTip", "bonus-chosen"}) {
+            if (line.Event.rfind(step, 0) == 0 && line.Frame > 1000) {
+                story.push_back(line.Event.rfind("bonus-chosen", 0) == 0 ? "bonus-chosen" : line.Event);
+            }
+        }
+    }
+    EXPECT_EQ(story, (std::vector<std::string>{"screen ConstructionScreen", "screen BonusScreen",
+                                               "tip TBonusScreenTip", "bonus-chosen", "screen GameScreen"}))
+        << Joined(story);
 }
 
 // The game ends while the light of the won bonus is still falling on the bonus screen: started

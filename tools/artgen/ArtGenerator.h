@@ -123,6 +123,8 @@ void DrawMenuArt(TArtContext& context);
 // The bonus screen's tablet with its niche, the lit cell and the ring of the chosen bonus, the light
 // of an arriving bonus, the blinking eye and the panel of a bonus's tip.
 void DrawBonusScreenArt(TArtContext& context);
+// The twelve extra bonuses as the player owns them: a sandstone seal each, resting and chosen.
+void DrawExtraBonusArt(TArtContext& context);
 // The high-score dialog's board, rank glow and tip plate, the medals of the passes and the seven
 // rank pictures.
 void DrawHighScoresArt(TArtContext& context);

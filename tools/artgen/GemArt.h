@@ -18,6 +18,16 @@ inline constexpr TColor Glass[8] = {Rgb(214, 52, 40),  Rgb(240, 138, 30), Rgb(24
                                     Rgb(66, 168, 58),  Rgb(30, 172, 168), Rgb(46, 100, 214),
                                     Rgb(140, 74, 202), Rgb(238, 236, 230)};
 
+// The gem of a special's folder id (1..15): its highlight, body and depth.
+struct TGemTones {
+    TColor Light;
+    TColor Body;
+    TColor Deep;
+};
+TGemTones SpecialGemTones(int id);
+// The parchment emblem of a special's folder id, centred on (Centre, Centre) of a Cell-sized square.
+void DrawSpecialEmblem(cairo_t* cr, int id);
+
 // Frames side by side, each drawn by `draw(cr, frame)` in its own cell, saved as
 // "<relative>.<frames>.png".
 template <class F>

@@ -449,6 +449,15 @@ void TeleportArt(const TArtContext& context) {
 
 } // namespace
 
+TGemTones SpecialGemTones(int id) {
+    const TLook& look = Looks[id];
+    return {look.Light, look.Body, look.Deep};
+}
+
+void DrawSpecialEmblem(cairo_t* cr, int id) {
+    DrawEmblem(cr, Looks[id].Emblem);
+}
+
 void DrawSpecialArt(TArtContext& context) {
     const TColor selected = palette::SeaGlass;
     const TColor fired = palette::BrassLight;

@@ -1,11 +1,12 @@
 // The tips: the note the tip dialog is drawn on (a parchment card in a teal and brass border,
-// stretched by its 40-pixel edges, so its middle row and column repeat cleanly) and the coral
-// arrows that point at what a tip explains.
+// stretched by its 40-pixel edges, so its middle row and column repeat cleanly), its brass close
+// stud and the coral arrows that point at what a tip explains.
 
 #include "ArtGenerator.h"
 #include "ArtPalette.h"
 
 #include <cmath>
+#include <string>
 
 namespace artgen {
 
@@ -135,6 +136,58 @@ void TipArrowPair(TArtContext& context, bool row) {
     SavePng(context, row ? "gfx/interface/TipArrowsRow.png" : "gfx/interface/TipArrowsColumn.png", surface);
 }
 
+// The close button in the card's corner: a round brass stud with an ink cross, in the four
+// states of every button (the hover lighter, the pressed sunk and shaded, the disabled grey).
+enum class TCloseState { Normal, Hover, Pressed, Disabled };
+
+void TipClose(TArtContext& context, TCloseState state, const char* name) {
+    constexpr int Side = 32;
+    SavePicture(context, std::string("gfx/interface/") + name + ".png", Side, Side, [state](cairo_t* cr) {
+        const double c = Side / 2.0;
+        const double r = 12.0;
+        const bool pressed = state == TCloseState::Pressed;
+        const double sink = pressed ? 1.0 : 0.0;
+        if (!pressed) {
+            cairo_arc(cr, c + ShadowOffsetX, c + ShadowOffsetY, r, 0, 2 * Pi);
+            SetColor(cr, palette::Ink, ShadowAlpha);
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, c + sink, c + sink, r, 0, 2 * Pi);
+        if (state == TCloseState::Disabled) {
+            SetColor(cr, Rgb(0xB4, 0xAE, 0xA2));
+            cairo_fill_preserve(cr);
+        } else {
+            cairo_pattern_t* brass = BrassPattern(c - r, c - r, c + r, c + r);
+            cairo_set_source(cr, brass);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(brass);
+        }
+        SetColor(cr, palette::Ink, 0.85);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        if (state == TCloseState::Hover) {
+            cairo_arc(cr, c, c, r - 1.0, 0, 2 * Pi);
+            SetColor(cr, White, 0.25);
+            cairo_fill(cr);
+        }
+        if (pressed) {
+            cairo_arc(cr, c + sink, c + sink, r - 1.0, Pi, 1.5 * Pi);
+            SetColor(cr, palette::Ink, 0.35);
+            cairo_set_line_width(cr, 2.0);
+            cairo_stroke(cr);
+        }
+        const double arm = 5.0;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr, 3.0);
+        cairo_move_to(cr, c + sink - arm, c + sink - arm);
+        cairo_line_to(cr, c + sink + arm, c + sink + arm);
+        cairo_move_to(cr, c + sink + arm, c + sink - arm);
+        cairo_line_to(cr, c + sink - arm, c + sink + arm);
+        SetColor(cr, state == TCloseState::Disabled ? Rgb(0x7A, 0x74, 0x6A) : palette::Ink, 0.9);
+        cairo_stroke(cr);
+    });
+}
+
 } // namespace tipart
 
 void DrawTipArt(TArtContext& context) {
@@ -142,6 +195,10 @@ void DrawTipArt(TArtContext& context) {
     tipart::TipArrow(context);
     tipart::TipArrowPair(context, true);
     tipart::TipArrowPair(context, false);
+    tipart::TipClose(context, tipart::TCloseState::Normal, "TipCloseNormal");
+    tipart::TipClose(context, tipart::TCloseState::Hover, "TipCloseHover");
+    tipart::TipClose(context, tipart::TCloseState::Pressed, "TipClosePressed");
+    tipart::TipClose(context, tipart::TCloseState::Disabled, "TipCloseDisabled");
 }
 
 } // namespace artgen

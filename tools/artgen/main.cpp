@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     DrawMapArt(context);
     DrawMenuArt(context);
     DrawBonusScreenArt(context);
+    DrawExtraBonusArt(context);
     DrawHighScoresArt(context);
     DrawCreditsArt(context);
     DrawChapterScreensArt(context);

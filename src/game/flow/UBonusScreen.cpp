@@ -16,6 +16,7 @@
 #include "UGWidgetStyle.h"
 #include "UGameData.h"
 #include "UGameManager.h"
+#include "USpecials.h"
 #include "UStandInScreens.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ constexpr const char* ActiveCellSequence = "stuff/BonusActiveCell";
 constexpr const char* ActiveBorderSequence = "stuff/BonusActiveBorder";
 constexpr const char* MiracleSequence = "stuff/Miracle";
 constexpr const char* EyeAnimotion = "BonusEyeAni";
+constexpr const char* TipDialogName = "TipDialog";
 constexpr const char* ArrivalSound = "BonusArrival";
 constexpr const char* ChooseSound = "BonusChosen";
 constexpr double FramesPerSecond = 25.0;
@@ -292,11 +294,15 @@ void TBonusScreen::AfterLoad() {
         AddWidget(std::make_unique<TBonusTip>(AppData(), i)).SetVisible(false);
         AddWidget(std::make_unique<TTipHotArea>(AppData(), *this, i));
     }
+    // The screen's tip stands over the cells it is about.
+    if (TGWidget* tip = FindChild(TipDialogName)) {
+        tip->BringToFront();
+    }
     ScreenOpened();
 }
 
-// The land of the player's level lies under the sky behind the tablet, and the bonuses' own
-// pictures come with the board's.
+// The land of the player's level lies under the sky behind the tablet; the bonuses' seals come
+// with the screen's resource set.
 void TBonusScreen::LoadScreenResources() {
     TGResManager& resources = *AppData().ResManager;
     const std::string name = "BigBack" + LevelSetSuffix(Manager().Progress().Level);
@@ -347,9 +353,8 @@ PGAnimotion TBonusScreen::OwnedAnimotion(int32_t kind, int slot) const {
         animotion->SetX(centre.X);
         animotion->SetY(centre.Y);
     } else {
-        const TSpecialLooks looks(Manager().GameConfig().get());
-        AddClipIfThere(resources, *animotion, RestingChannel, looks.Main(kind), pvCenter, true);
-        AddClipIfThere(resources, *animotion, ChosenChannel, looks.Select(kind), pvCenter, true);
+        AddClipIfThere(resources, *animotion, RestingChannel, ExtraBonusMainSeq(kind), pvCenter, true);
+        AddClipIfThere(resources, *animotion, ChosenChannel, ExtraBonusSelectSeq(kind), pvCenter, true);
         AddMove(*animotion, PlaceChannel, centre.X, centre.Y, centre.X, centre.Y, 0.0, 1.0, 1.0, 0.0, 0.0);
     }
     AddClipIfThere(resources, *animotion, CellChannel, ActiveCellSequence, pvCenter, false);
@@ -503,8 +508,7 @@ void TBonusScreen::RebuildChosen(int32_t kind) {
         animotion->SetX(bonusscreen::ChosenX);
         animotion->SetY(bonusscreen::ChosenY);
     } else {
-        const TSpecialLooks looks(Manager().GameConfig().get());
-        AddClipIfThere(*AppData().ResManager, *animotion, 0, looks.Main(kind), pvCenter, true);
+        AddClipIfThere(*AppData().ResManager, *animotion, 0, ExtraBonusMainSeq(kind), pvCenter, true);
         AddMove(*animotion, PlaceChannel, bonusscreen::ChosenX, bonusscreen::ChosenY, bonusscreen::ChosenX,
                 bonusscreen::ChosenY, 0.0, 1.0, 1.0, 0.0, 0.0);
     }
@@ -532,6 +536,8 @@ void TBonusScreen::ChooseSlot(int slot) {
     if (!GameManagerExists()) {
         return;
     }
+    // Choosing is the player's action: the screen's tip on show goes with it.
+    Manager().TipManager().PlayerActed();
     TPlayer& player = Manager().Player();
     const int32_t kind = bonusscreen::BonusInSlot(player.ActiveData(), slot);
     if (kind == bkNone || kind == player.ActiveData().SelectedExtraBonus) {
@@ -545,6 +551,10 @@ void TBonusScreen::ChooseSlot(int slot) {
 void TBonusScreen::KeyDown(int key, const TGInputState& state) {
     TGWidScreen::KeyDown(key, state);
     if (!GameManagerExists()) {
+        return;
+    }
+    // While the screen's tip is on show, its keys close the tip and nothing more.
+    if (const TGWidget* tip = FindChild(TipDialogName); tip && tip->IsVisible()) {
         return;
     }
     // Escape goes on too: the screen has no other way back.
@@ -561,6 +571,7 @@ void TBonusScreen::Continue() {
     if (!GameManagerExists() || FLeft) {
         return;
     }
+    Manager().TipManager().PlayerActed();
     Manager().Progress().ReturnToBonus = false;
     // The bonuses are the player's already; their lights stop where they are.
     for (TArrivalAni& arrival : FArrivalAnis) {

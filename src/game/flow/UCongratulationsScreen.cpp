@@ -1,8 +1,10 @@
 #include "UCongratulationsScreen.h"
 
 #include "UGAppData.h"
+#include "UGStrings.h"
 #include "UGWidLabel.h"
 #include "UGameData.h"
+#include "UGameManager.h"
 #include "UGamePlayers.h"
 
 namespace qm {
@@ -17,6 +19,9 @@ void TCongratulationsScreen::AfterLoad() {
     }
     const TPlayer& player = data->Players->CurrentPlayer();
     const int years = player.Years(player.FinishedPass());
+    if (GameManagerExists()) {
+        TheGameManager().TraceEvent(Format("congratulations pass %d years %d", player.FinishedPass(), years));
+    }
     FText.Load(*data->GameConfig, "Congratulation", &years);
     WidgetAs<TGWidLabel>(Named("RankLabel")).SetCaption(player.RankName());
     const bool eighth = player.ActiveData().LastFinishedLevel >= EighthMonumentFrom;

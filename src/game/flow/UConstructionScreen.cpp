@@ -20,6 +20,7 @@
 #include "UGameManager.h"
 #include "UParticleSystem.h"
 #include "UPlayHost.h"
+#include "USpecials.h"
 #include "UStandInScreens.h"
 
 #include <algorithm>
@@ -266,7 +267,7 @@ void TConstructionScreen::FillShuffleBar() {
 
 void TConstructionScreen::ShowSpecialAt(int kind, int row, int column) {
     const TGPointD centre = CellCentre(row, column);
-    SpecialEffect(Manager().BonusMainSeq(kind), centre.X, centre.Y);
+    SpecialEffect(ExtraBonusMainSeq(kind), centre.X, centre.Y);
 }
 
 void TConstructionScreen::ShowSmallBonusWon(int bonus, int row, int column) {
@@ -294,7 +295,9 @@ void TConstructionScreen::MouseDown(int button, const TGInputState& state) {
     if (!GameManagerExists() || FMonumentDone) {
         return;
     }
-    // The construction tip (when tips come) is hidden by any press.
+    // Any press closes the tip on show; a brick taken from the pile with it is what the tip
+    // asks for, so the press goes on.
+    Manager().TipManager().PlayerActed();
     FPointerX = state.X;
     FPointerY = state.Y;
     TPlayerData& progress = Manager().Progress();
@@ -381,6 +384,7 @@ void TConstructionScreen::ContinueClick() {
     if (!panel.IsVisible() || !continueButton.IsVisible() || panel.IsInEffect()) {
         return;
     }
+    Manager().TipManager().PlayerActed();
     if (Manager().CanCompleteConstruction()) {
         TGWidget& information = Named("InformationDialog");
         information.GetChildAs<TGWidLabel>("Text").Caption = "@UConstructionScreen1";
@@ -554,7 +558,7 @@ void TConstructionScreen::DrawCells() {
             if (cell.Kind == ckBonus && !progress.ExtraBonusesPossible.empty()) {
                 const int32_t kind =
                     construction::BonusOfCell(progress, cell, "TConstructionScreen.DrawContructionCells");
-                drawCentred(manager.BonusMainSeq(kind), centre);
+                drawCentred(ExtraBonusMainSeq(kind), centre);
             }
             if (cell.Kind == ckBuilt && cell.SmallBonus != 0 && !complete) {
                 drawCentred(CellStarSequence, centre);

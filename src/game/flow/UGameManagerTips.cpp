@@ -86,7 +86,11 @@ public:
         }
         return true;
     }
-    bool SublevelEnding() const override { return FManager.EndStateQueued(); }
+    // The bonus screen comes between a won sublevel and the next board, while the win's states
+    // wait in the game's queue for the return: they do not hold the screen's own tip.
+    bool SublevelEnding() const override {
+        return FManager.ScreenState != TScreenState::Bonus && FManager.EndStateQueued();
+    }
     TField* Field() const override { return FManager.CurrentField(); }
     std::optional<double> RunningTimeShare() const override {
         const TTimeBar* bar = FManager.FTimeBar.get();
@@ -168,6 +172,9 @@ void TGameManager::TManagerTipHost::ShowTipDialog(const TTipView& view) {
     dialog->X = std::floor(view.X);
     dialog->Y = std::floor(view.Y);
     dialog->SetSize(view.Width, view.Height);
+    if (auto* frame = dynamic_cast<TGWidDialog*>(dialog)) {
+        frame->Modal = !view.ClosesOnAction;
+    }
     if (TGWidget* close = FindNamed(dialog, "OkBtn")) {
         close->X = view.Width - close->Width() - CloseButtonMargin;
         close->Y = CloseButtonTop;

@@ -1119,6 +1119,10 @@ void TGameScreen::MouseMove(const TGInputState& state) {
 
 void TGameScreen::MouseDown(int button, const TGInputState& state) {
     TGWidScreen::MouseDown(button, state);
+    // A press that closes the tip on show is spent on it, not on the board under it.
+    if (GameManagerExists() && TheGameManager().TipManager().PlayerActed()) {
+        return;
+    }
     GetHost().StateQueue().MouseDown(button, state);
     GetHost().WorkZoneClick(state.X, state.Y);
 }

@@ -513,6 +513,7 @@ void TTipManager::Open(TTip& tip) {
     }
     view.TextHeight = FHost.LineHeight() * static_cast<double>(view.Lines.size());
     view.Forced = tip.IsForced();
+    view.ClosesOnAction = tip.ClosesOnAction();
     view.HasTarget = tip.Target != TTipPoint{};
     view.Target = tip.Target;
     view.Arrow = tip.Arrow;
@@ -546,10 +547,14 @@ void TTipManager::TipsOffClicked() {
     CloseActive();
 }
 
-void TTipManager::PlayerActed() {
-    if (TTip* tip = ActiveTip(); tip && tip->Seen && tip->ClosesOnAction()) {
-        Close(*tip);
+bool TTipManager::PlayerActed() {
+    // A tip still waiting for its delay has not been read yet: only one on show goes.
+    TTip* tip = ActiveTip();
+    if (!tip || !tip->Seen || !tip->ClosesOnAction() || !FHost.TipDialogVisible()) {
+        return false;
     }
+    Close(*tip);
+    return true;
 }
 
 void TTipManager::ScreenChanging() {

@@ -53,6 +53,9 @@ struct TTipView {
     double TextHeight = 0.0;
     // The tips-off check box shows for tips that obey the switch.
     bool Forced = false;
+    // The player's next press anywhere closes the tip, so the dialog does not keep the screen's
+    // presses to itself.
+    bool ClosesOnAction = false;
     bool HasTarget = false;
     TTipPoint Target;
     TTipArrow Arrow = TTipArrow::Pointer;
@@ -194,8 +197,9 @@ public:
     // Once a frame: runs the active tip, or tries the tips in order once the pause after the
     // last one is over.
     void Update();
-    // The player clicked or went on: the active tip that closes on action goes.
-    void PlayerActed();
+    // The player pressed on the screen or went on: the tip on show goes if it closes on action.
+    // True when a tip went, so that the press is spent on it.
+    bool PlayerActed();
     // The screen is about to change: the tip on show is closed, and a tip still waiting for its
     // dialog is dropped (the next screen may have no dialog for it); it can come again later.
     void ScreenChanging();

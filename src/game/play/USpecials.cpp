@@ -1,5 +1,6 @@
 #include "USpecials.h"
 
+#include "UBonusKinds.h"
 #include "UField.h"
 #include "UFieldEffect.h"
 #include "UFireBall.h"
@@ -7,6 +8,7 @@
 #include "UGError.h"
 #include "UGRandom.h"
 #include "UGSprite.h"
+#include "UGStrings.h"
 #include "UGTimer.h"
 #include "UGameEnvironment.h"
 #include "UParticleEffects.h"
@@ -76,6 +78,25 @@ int SpecialIdOfKind(int kind) {
 
 std::string SpecialFolder(int kind) {
     return "specials/" + std::to_string(SpecialIdOfKind(kind));
+}
+
+namespace {
+
+std::string ExtraBonusSeq(int kind, const char* look) {
+    if (!IsExtraBonusKind(kind)) {
+        throw EGError("ExtraBonusSeq", Format("kind %d is not an extra bonus", kind));
+    }
+    return "bonuses/" + std::to_string(SpecialIdOfKind(kind)) + look;
+}
+
+} // namespace
+
+std::string ExtraBonusMainSeq(int kind) {
+    return ExtraBonusSeq(kind, "/Bonus");
+}
+
+std::string ExtraBonusSelectSeq(int kind) {
+    return ExtraBonusSeq(kind, "/BonusSel");
 }
 
 std::vector<std::string> SpecialSequenceNames() {

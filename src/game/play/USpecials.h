@@ -21,6 +21,11 @@ class TField;
 int SpecialIdOfKind(int kind);
 // "specials/" + the id of the kind.
 std::string SpecialFolder(int kind);
+// The seal of an extra bonus as the player owns it (the bonus screen's tablet, the construction
+// screen's bonus cells): resting and chosen. Both raise "ExtraBonusSeq" for a kind that is not an
+// extra bonus.
+std::string ExtraBonusMainSeq(int kind);
+std::string ExtraBonusSelectSeq(int kind);
 
 // Every sequence the specials and their effects draw: each kind's normal, selected, grey and
 // charging looks, the runners, rays and fireballs, the overlays of the marbles with an effect and

@@ -26,6 +26,7 @@ constexpr const char* TipsXml = R"(<G>
   <Tip Id="ColorCell" Text="cc" TimeBarValue="0,9"/><Tip Id="BrickFill" Text="bf" TimeBarValue="0,9" TargetX="49" TargetY="60"/>
   <Tip Id="ArmourCell" Text="a" TimeBarValue="0,9"/><Tip Id="ChargeBonus" Text="ch" TimeBarValue="0,9" TargetX="44" TargetY="525"/>
   <Tip Id="Marble3" Text="m" TimeBarValue="0,9"/><Tip Id="Construction" Text="k"/>
+  <Tip Id="BonusScreen" Text="bs"/>
 </G>)";
 
 // A game of plain values: the board, the bar and the player's names are set by each test.
@@ -460,6 +461,60 @@ TEST(UTipManagerTest, PendingTipDiesWithItsScreen) {
     EXPECT_EQ(busy.ActiveTip(), nullptr);
     host.Ready = true;
     EXPECT_EQ(RunUntilShown(busy, host), "TMatchTip");
+}
+
+// The player's press closes the tip on show when that tip waits for an action: every tip but the
+// monument marble's, which waits for its close button. A tip still in its delay has not been
+// read, so a press then leaves it to come; and the dialog lets the screen's presses through
+// exactly for the tips they close.
+TEST(UTipManagerTest, ThePlayersActionClosesOnlyATipOnShowThatWaitsForIt) {
+    struct TActionCase {
+        const char* Name;
+        TScreenState Screen;
+        bool Marble;
+        bool BonusScreenTip;
+        bool WaitForDialog;
+        bool Closes;
+        std::string Tip;
+    };
+    const TActionCase cases[] = {
+        {"the match tip on show", TScreenState::Game, false, false, true, true, "TMatchTip"},
+        {"the match tip still in its delay", TScreenState::Game, false, false, false, false, "TMatchTip"},
+        {"the monument marble's tip", TScreenState::Game, true, false, true, false, "TMarble3Tip"},
+        {"the bonus screen's tip", TScreenState::Bonus, false, true, true, true, "TBonusScreenTip"},
+    };
+    for (const TActionCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TTestHost play;
+        std::unique_ptr<TField> field = test::MakeField(play, {"1121", "3434"});
+        TFakeTipHost host;
+        host.Board = field.get();
+        host.State = c.Screen;
+        host.TimeShare = 0.5;
+        // With the switch off only the forced marble tip can come.
+        host.SwitchOn = !c.Marble;
+        TTipManager manager(host);
+        if (c.Marble) {
+            manager.AddMarvaneTip('3');
+        }
+        if (c.BonusScreenTip) {
+            manager.AddTip(MakeTip(TTipKind::BonusScreen));
+        }
+        if (c.WaitForDialog) {
+            ASSERT_EQ(RunUntilShown(manager, host), c.Tip);
+            EXPECT_EQ(host.Shown.back().ClosesOnAction, c.Closes);
+        } else {
+            manager.Update();
+            ASSERT_NE(manager.ActiveTip(), nullptr);
+            ASSERT_FALSE(host.DialogShown);
+        }
+        EXPECT_EQ(manager.PlayerActed(), c.Closes);
+        EXPECT_EQ(manager.ActiveTip() == nullptr, c.Closes);
+        EXPECT_EQ(host.DialogShown, c.WaitForDialog && !c.Closes);
+        if (!c.WaitForDialog) {
+            EXPECT_EQ(RunUntilShown(manager, host), c.Tip) << "the press did not take the tip away unread";
+        }
+    }
 }
 
 TEST(UTipManagerTest, DialogStandsBesideItsTargetTowardsTheMiddle) {

@@ -1,6 +1,7 @@
 #include "USpecials.h"
 
 #include "PlayTestHost.h"
+#include "UBonusKinds.h"
 #include "UFrozenRowState.h"
 #include "UGConfigPreprocessor.h"
 #include "UGError.h"
@@ -311,6 +312,56 @@ TEST(SpecialsTest, TheDefaultConfigurationDescribesEveryKind) {
             EXPECT_EQ(node->GetCollection("PlantAnimotion1")->Count(), 1u);
             EXPECT_EQ(node->GetCollection("PlantAnimotion2")->Count(), 1u);
         }
+    }
+}
+
+// The seals of the extra bonuses: each kind has its own pair in the built data, and the
+// configuration shows the same seal at the head of the kind's tip (tip n is kind n + 4) and under
+// the animations of the three that play one. A kind that is no extra bonus has no seal.
+TEST(SpecialsTest, EveryExtraBonusHasSealsOfItsOwnThatItsTipAndAnimationShow) {
+    const std::filesystem::path data = std::filesystem::path(QM_BINARY_DIR) / "data";
+    TGConfigPreprocessor preprocessor(data, false);
+    const std::string text = preprocessor.ProcessFile("GameConfig.xml");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
+    PGXMLNode config = CreateXMLSnapshot(document.document_element(), "GameConfig.xml");
+    std::set<std::string> seals;
+    PGXMLCollection tips = config->GetCollection("BonusTip");
+    ASSERT_EQ(tips->Count(), 12u);
+    for (int kind = bkDiagonal; kind <= bkPhantomBonuses; ++kind) {
+        SCOPED_TRACE(kind);
+        for (const std::string& seal : {ExtraBonusMainSeq(kind), ExtraBonusSelectSeq(kind)}) {
+            EXPECT_TRUE(std::filesystem::exists(data / "gfx" / (seal + ".png"))) << seal;
+            seals.insert(seal);
+        }
+        bool tipFound = false;
+        for (size_t i = 0; i < tips->Count(); ++i) {
+            if (tips->GetItem(i)->GetInt("Id") == kind - bkDiagonal) {
+                tipFound = true;
+                EXPECT_EQ(tips->GetItem(i)->GetString("Icon"), ExtraBonusMainSeq(kind));
+            }
+        }
+        EXPECT_TRUE(tipFound);
+    }
+    EXPECT_EQ(seals.size(), 24u) << "no two looks alike";
+    const std::pair<const char*, int> animated[] = {{"BonusChamelion", bkWildChameleon},
+                                                    {"BonusColorChange", bkColorChange},
+                                                    {"BonusPhantom", bkPhantomBonuses}};
+    PGXMLNode games = config->GetCollection("GamesAni")->GetItem(0);
+    for (const auto& [name, kind] : animated) {
+        PGXMLNode animation = games->GetCollection(name)->GetItem(0);
+        PGXMLCollection channels = animation->GetCollection("Channel");
+        bool sealShown = false;
+        for (size_t i = 0; i < channels->Count(); ++i) {
+            sealShown =
+                sealShown || channels->GetItem(i)->GetStringDef("SeqId", "") == ExtraBonusMainSeq(kind);
+        }
+        EXPECT_TRUE(sealShown) << name;
+    }
+    for (int kind :
+         std::initializer_list<int>{bkNone, bkLineHorizontal, bkCrossFire, bkRandom, bkPhantomBonuses + 1}) {
+        EXPECT_THROW(ExtraBonusMainSeq(kind), EGError) << kind;
+        EXPECT_THROW(ExtraBonusSelectSeq(kind), EGError) << kind;
     }
 }
 
