@@ -90,6 +90,9 @@ void DrawIceArt(TArtContext& context);
 void DrawIconArt(TArtContext& context);
 // The secret challenge's announcement: the glow of its burst and its banner.
 void DrawSecretLevelArt(TArtContext& context);
+// The secret level's puzzle screen: panel, buttons, notices, the secret box, the cell border and
+// the countdown.
+void DrawPuzzleScreenArt(TArtContext& context);
 // The play screen around the board: side panel, board frame, counter plates, round buttons,
 // announcement banners and the sky's passers-by.
 void DrawGameScreenArt(TArtContext& context);

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     DrawMonumentArt(context, argv[1]);
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);
+    DrawPuzzleScreenArt(context);
     WriteFontFile(context, argv[1]);
     return 0;
 }

@@ -249,6 +249,14 @@ public:
     // The undo stack; only the puzzle screen's field pushes onto it.
     std::vector<std::unique_ptr<TFieldState>> SavedStates;
 
+    // ---- undo ----
+    // Keeps a copy of every cell and element: taken as a swap starts.
+    void SaveState();
+    // With `undo`, the board becomes the last copy taken and its own elements are freed; without,
+    // the last copy is dropped (a swap that made no line). Nothing happens without a copy.
+    void RestoreState(bool undo);
+    size_t SavedStateCount() const { return SavedStates.size(); }
+
 protected:
     IPlayHost& FHost;
 
