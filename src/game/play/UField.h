@@ -143,6 +143,8 @@ public:
     virtual std::string BoxSpriteName(int boxKind) const;
     virtual void BeforeDrawCells() {}
     virtual void Refill(bool avoidMatches);
+    // The board is won by the campaign's goal: its layers cleared and its boxes counted.
+    virtual bool HasSublevelGoal() const { return true; }
 
     // Sets every cell from a sublevel's records: reset, box-drop point, colour, kind and the
     // presets, in that order. Elements stay; the next refill applies the presets. Records of

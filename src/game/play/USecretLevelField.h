@@ -46,6 +46,9 @@ public:
     void BeforeDrawCells() override;
     // The board fills once; later refills only when the definition lets new elements drop.
     void Refill(bool avoidMatches) override;
+    // The puzzle ends when its boxes are home, which its waiting state watches; the campaign's
+    // layers and box count do not apply.
+    bool HasSublevelGoal() const override { return false; }
 
     // Lays out the board from the definition's field text (the sublevel field format); the
     // elements come with the first refill.

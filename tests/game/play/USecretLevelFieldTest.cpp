@@ -161,7 +161,13 @@ struct TPuzzlePlayCase {
 // fill, so cleared cells stay empty while what is above them falls.
 TEST_F(SecretLevelField, MovesOnBoardsFromTheirDefinitions) {
     const TPuzzlePlayCase cases[] = {
-        {"a box already at the bottom is collected at once", "12#\n+3#\n", 2, {}, {"12#", ".3#"}, {"won"}, 0},
+        {"a box already at the bottom is taken off at once and the marble above falls",
+         "12#\n+3#\n",
+         2,
+         {},
+         {".2#", "13#"},
+         {"won"},
+         0},
         {"two lines cleared bring the box down: won",
          "+22\n133\n311\n",
          1,
