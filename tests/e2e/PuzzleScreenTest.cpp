@@ -86,6 +86,8 @@ protected:
     fs::path Data() const { return dir.Path() / "data"; }
     fs::path Trace() const { return dir.Path() / "trace.txt"; }
     CommandResult Game(int frames, const std::string& keys, const std::string& extra = "") {
+        // Every run starts from a new player, so that the second run replays the first.
+        fs::remove_all(dir.Path() / "user");
         dir.Write("keys.txt", keys);
         return test::RunCommand(
             ShellQuote(QM_GAME_BINARY) +

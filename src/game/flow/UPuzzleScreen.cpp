@@ -682,6 +682,8 @@ void TPuzzleScreen::AutoAnswer(double seconds) {
 }
 
 void RegisterPuzzleScreen() {
+    // Its confirmation and notices are the game's dialogs, also when the screen opens on its own.
+    RegisterGameDialogClasses();
     RegisterWidgetClass(TPuzzleScreen::ClassName,
                         [](TGAppData& data) { return std::make_unique<TPuzzleScreen>(data); });
 }

@@ -132,7 +132,7 @@ private:
     double FIdleFor = 0.0;
 };
 
-// Makes the puzzle screen known to the widget factory.
+// Makes the puzzle screen and the dialogs it holds known to the widget factory.
 void RegisterPuzzleScreen();
 
 } // namespace qm
