@@ -101,18 +101,17 @@ protected:
     TempDir dir;
 };
 
-// The frames after the puzzle screen opens when its intro has counted down and play may start.
-constexpr uint64_t IntroFrames = 260;
+// Frames after the intro has counted down (the trace's "puzzle-play") when the script clicks.
+constexpr uint64_t PlayDelay = 20;
 const std::string OpenKeys = "700 key M\n1200 key M\n";
 
 TEST_F(PuzzleScreenRun, TheScriptedSolutionWinsAndPlayGoesOn) {
     // A first run finds the frame the puzzle opens; the fixed step makes the second run the same.
-    CommandResult probe = Game(2200, OpenKeys);
+    CommandResult probe = Game(2600, OpenKeys);
     ASSERT_EQ(probe.Status, 0) << probe.Err;
-    const uint64_t open = FrameOf(Trace(), "puzzle-open");
-    ASSERT_GT(open, 0u) << ReadText(Trace());
+    const uint64_t play = FrameOf(Trace(), "puzzle-play") + PlayDelay;
+    ASSERT_GT(play, PlayDelay) << ReadText(Trace());
     EXPECT_GT(FrameOf(Trace(), "puzzle-intro"), 0u) << "the intro starts with the tips off";
-    const uint64_t play = open + IntroFrames;
     const std::string keys = OpenKeys + ClickOn(play, 1, 0) + ClickOn(play + 10, 2, 0);
     CommandResult run =
         Game(static_cast<int>(play) + 500, keys,
@@ -120,20 +119,21 @@ TEST_F(PuzzleScreenRun, TheScriptedSolutionWinsAndPlayGoesOn) {
                  " --screenshot " + std::to_string(play + 80) + ":" + (dir.Path() / "won.png").string());
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(EventsStartingWith(Trace(), "puzzle-"),
-              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-won"}));
+              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-play", "puzzle-won"}));
+    // The first win's reward is an extra bonus: the bonus screen comes before play goes on.
     EXPECT_EQ(EventsStartingWith(Trace(), "screen"),
-              (std::vector<std::string>{"screen GameScreen", "screen PuzzleScreen", "screen GameScreen"}));
+              (std::vector<std::string>{"screen GameScreen", "screen PuzzleScreen", "screen BonusScreen",
+                                        "screen GameScreen"}));
     EXPECT_TRUE(fs::exists(dir.Path() / "won.png"));
 }
 
 // A swap that makes no line costs nothing; then the developer's N empties the time bar: the
 // puzzle is lost, its notice answered, and play goes back to the coast.
 TEST_F(PuzzleScreenRun, RunningOutOfTimeLosesThePuzzle) {
-    CommandResult probe = Game(2200, OpenKeys);
+    CommandResult probe = Game(2600, OpenKeys);
     ASSERT_EQ(probe.Status, 0) << probe.Err;
-    const uint64_t open = FrameOf(Trace(), "puzzle-open");
-    ASSERT_GT(open, 0u);
-    const uint64_t play = open + IntroFrames;
+    const uint64_t play = FrameOf(Trace(), "puzzle-play") + PlayDelay;
+    ASSERT_GT(play, PlayDelay) << ReadText(Trace());
     std::string keys = OpenKeys + ClickOn(play, 0, 1) + ClickOn(play + 10, 1, 1);
     keys += std::to_string(play + 60) + " key N\n";
     CommandResult run =
@@ -141,7 +141,7 @@ TEST_F(PuzzleScreenRun, RunningOutOfTimeLosesThePuzzle) {
              "--screenshot " + std::to_string(play + 70) + ":" + (dir.Path() / "lost.png").string());
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(EventsStartingWith(Trace(), "puzzle-"),
-              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-out-of-time"}));
+              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-play", "puzzle-out-of-time"}));
     EXPECT_EQ(EventsStartingWith(Trace(), "screen"),
               (std::vector<std::string>{"screen GameScreen", "screen PuzzleScreen", "screen GameScreen"}));
 }

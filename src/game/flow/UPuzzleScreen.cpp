@@ -274,7 +274,9 @@ void TPuzzleScreen::UpdateFrame() {
     }
     manager.UpdateSoundLimiters();
     // The intro waits for the puzzle's tip, unless the tips are off and it never comes.
-    const bool tipDone = manager.Player().HasSeenName(FTipName) || !manager.Data().TipsEnabled();
+    const bool tipsOff =
+        !manager.Data().TipsEnabled() || manager.Data().GameConfig->GetBoolDef("TipsDisabled", false);
+    const bool tipDone = manager.Player().HasSeenName(FTipName) || tipsOff;
     if (!FIntroStarted && tipDone && !manager.TipManager().ActiveTip()) {
         StartIntro();
     }
@@ -344,6 +346,10 @@ void TPuzzleScreen::DrawGame() {
     auto& undo = WidgetAs<TGWidButton>(Named("UndoBtn"));
     undo.Disabled = !(TheSecretLevelStateQueue().Count() == 1 && field.SavedStateCount() > 0) || !FPrepared;
     if (IntroFinished()) {
+        if (!FPlayTraced) {
+            FPlayTraced = true;
+            manager.TraceEvent("puzzle-play");
+        }
         manager.SCLTimeBar().Advance(false);
     }
 }

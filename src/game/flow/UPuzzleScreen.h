@@ -128,6 +128,7 @@ private:
     bool FPrepared = false;
     // The field played has been marked as used; it is marked once a visit.
     bool FMarked = false;
+    bool FPlayTraced = false;
     double FAutoShownFor = 0.0;
     double FIdleFor = 0.0;
 };
