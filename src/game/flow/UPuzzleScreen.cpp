@@ -550,6 +550,9 @@ void TPuzzleScreen::ContinueClick(const std::string& sender) {
 }
 
 void TPuzzleScreen::ExitYes() {
+    if (FLeaving) {
+        return;
+    }
     TGameManager& manager = Manager();
     MarkPlayedFieldUsed();
     Named("ExitConfirm").Hide();
@@ -673,8 +676,11 @@ void TPuzzleScreen::AutoAnswer(double seconds) {
             return;
         }
     }
+    if (FLeaving) {
+        return;
+    }
     if (Named("ExitConfirm").IsVisible()) {
-        if (FAutoShownFor >= AutoAnswerSeconds) {
+        if (FAutoShownFor >= AutoAnswerSeconds && !Named("ExitConfirm").IsInEffect()) {
             ExitYes();
         }
         return;
