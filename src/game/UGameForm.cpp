@@ -18,6 +18,7 @@
 #include "UHighScoresScreen.h"
 #include "UMenuScreen.h"
 #include "UPlayerNames.h"
+#include "UPuzzleScreen.h"
 #include "USceneRegistry.h"
 #include "UStandInScreens.h"
 #include "UWelcomeScreen.h"
@@ -123,9 +124,11 @@ void TGameForm::OpenFirstScreen() {
     RegisterMapScreen();
     RegisterMenuScreen();
     RegisterRemainingScreens();
+    RegisterPuzzleScreen();
     RegisterGameScreenClasses();
     TStandInScreen::AutoPress = FAutoplay;
     TContinueScreen::AutoPress = FAutoplay;
+    TPuzzleScreen::AutoPress = FAutoplay;
     THighScoresScreen::AutoClose = FAutoplay;
     TLoadingScreen::AutoContinue = FAutoplay;
     TMenuScreen::AutoPress = FAutoplay;
@@ -196,6 +199,7 @@ void TGameForm::OpenScene(const std::string& name) {
     RegisterMapScreen();
     RegisterMenuScreen();
     RegisterRemainingScreens();
+    RegisterPuzzleScreen();
     if (OpenNamedScreen(name)) {
         return;
     }

@@ -93,6 +93,9 @@ void DrawSecretLevelArt(TArtContext& context);
 // The seven secret maps (frame, pieces, whole chart), the regions they reveal on the large map of
 // unexplored land, that map and its border, and the map dialog's emblems.
 void DrawSecretMapArt(TArtContext& context);
+// The secret level's puzzle screen: panel, buttons, notices, the secret box, the cell border and
+// the countdown.
+void DrawPuzzleScreenArt(TArtContext& context);
 // The play screen around the board: side panel, board frame, counter plates, round buttons,
 // announcement banners and the sky's passers-by.
 void DrawGameScreenArt(TArtContext& context);

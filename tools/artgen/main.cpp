@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     DrawSiteArt(context, argv[1]);
     DrawCharacterArt(context);
     DrawSecretMapArt(context);
+    DrawPuzzleScreenArt(context);
     WriteFontFile(context, argv[1]);
     return 0;
 }

@@ -14,6 +14,7 @@ add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USoundLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UCampaignSecretMaps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UStandInScreens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPuzzleScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFrontScreens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UMapRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UMapScreen.cpp

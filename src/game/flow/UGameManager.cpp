@@ -106,7 +106,8 @@ public:
         element.Deselect();
     }
     TField* CurrentField() override { return FManager.CurrentField(); }
-    TGameStateQueue* StateQueue() override { return FManager.FQueue; }
+    // On the puzzle screen the secret level's queue plays the board.
+    TGameStateQueue* StateQueue() override { return BoardQueue(); }
     bool SubLevelCompleteQueued() const override {
         return FManager.FQueue && FManager.FQueue->HasExact<TSubLevelCompleteState>();
     }
@@ -117,8 +118,8 @@ public:
                                    FManager.FQueue->HasKindOf<TPlantedColumnState>());
     }
     void PushPackState() override {
-        if (FManager.FQueue) {
-            FManager.FQueue->Push<TPackState>();
+        if (TGameStateQueue* queue = BoardQueue()) {
+            queue->Push<TPackState>();
         }
     }
     bool OnPuzzleScreen() const override { return FManager.ScreenState == TScreenState::Puzzle; }
@@ -134,6 +135,12 @@ public:
     std::string SpecialBonusLight(int kind) const override { return FLooks.BonusLight(kind); }
 
 private:
+    TGameStateQueue* BoardQueue() const {
+        if (FManager.ScreenState == TScreenState::Puzzle && FManager.FSecretQueue) {
+            return FManager.FSecretQueue;
+        }
+        return FManager.FQueue;
+    }
     double LevelValue(const char* name, double fallback) const {
         PGXMLNode level = FManager.CurrentLevelConfig();
         return level ? level->GetFloatDef(name, fallback) : fallback;
@@ -187,10 +194,8 @@ TGameManager::TGameManager(TGameData& data)
       FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
     FData.Players->SetHost(this);
     RecreateField();
-    FSecretField = std::make_unique<TSecretLevelField>(
-        *FPlayHost, Env().SecretFieldRowCount, Env().SecretFieldColumnCount,
-        FData.GameConfig->GetInt("FieldX"), FData.GameConfig->GetInt("FieldY"));
-    FSCLTimeBar = std::make_unique<TSCLTimeBar>(0.0);
+    FSecretField = MakeSecretField(TSecretFieldRules{});
+    FSCLTimeBar = std::make_unique<TSCLTimeBar>(*this);
     RecreateBars();
     RecreateConstruction();
     FBackgroundHost = std::make_unique<TBackgroundHost>(data, [this] { return Progress().Level; });
@@ -696,7 +701,9 @@ void TGameManager::SetSequentialSecretLevels() {
 }
 
 // The puzzle screen is a stand-in without a move counter, so its swaps spend nothing.
-void TGameManager::MakePuzzleMoveHook() {}
+void TGameManager::MakePuzzleMoveHook() {
+    Player().MakePuzzleMove();
+}
 
 void TGameManager::RunDeviceSelfTest() {
     FData.Device->ProbeVideoMemory(

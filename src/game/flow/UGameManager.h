@@ -22,7 +22,9 @@
 #include "UGameStateQueue.h"
 #include "ULevels.h"
 #include "UPlayHost.h"
-#include "UPlayStandIns.h"
+#include "USCLTimeBar.h"
+#include "USecretLevelField.h"
+#include "USecretLevelWaitState.h"
 #include "USoundLimiter.h"
 #include "UTipManager.h"
 #include "UWorkZone.h"
@@ -254,6 +256,11 @@ public:
     // ---- secret level ----
     void RewardSecretLevel();
     void CompleteSecretLevel();
+    // The puzzle screen's board, time bar and moves for the secret level of this visit, from its
+    // definition; the definition stays the one played until the next call.
+    void PrepareSecretLevel();
+    // The definition of the secret level being played; none before PrepareSecretLevel.
+    PGXMLNode PlayedSecretField() const { return FPlayedSecretField; }
     void ResetFoundPieces();
     PGXMLNode SelectSkyNode() const;
 
@@ -370,6 +377,7 @@ private:
     void LoadLimiters();
     PGXMLNode SubLevelNode() const;
     void RecreateField();
+    std::unique_ptr<TSecretLevelField> MakeSecretField(TSecretFieldRules rules);
     void RecreateBars();
     void SwitchToScreen(const std::string& screenName, const std::string& resourceSetName);
     void TraceSublevelStart();
@@ -383,6 +391,7 @@ private:
     std::unique_ptr<TSecretLevelField> FSecretField;
     std::unique_ptr<TTimeBar> FTimeBar;
     std::unique_ptr<TSCLTimeBar> FSCLTimeBar;
+    PGXMLNode FPlayedSecretField;
     std::unique_ptr<TBrickBar> FBrickBar;
     std::unique_ptr<TShuffleBar> FShuffleBar;
     std::unique_ptr<TBonusBar> FBonusBar;

@@ -119,12 +119,9 @@ void TGameManager::PrepareLevel(bool keepLevelState) {
     RecreateField();
     TPlayer& player = Player();
     PGXMLNode secretField = player.SecretLevelFieldNode();
-    FSCLTimeBar = std::make_unique<TSCLTimeBar>(secretField ? secretField->GetFloat("SCLTimeLimit") : 0.0);
+    FSCLTimeBar = std::make_unique<TSCLTimeBar>(*this);
     Progress().PuzzleMovesLeft = secretField ? secretField->GetInt("PuzzleMoves") : 0;
-    FSecretField = std::make_unique<TSecretLevelField>(
-        PlayHost(), Env().SecretFieldRowCount, Env().SecretFieldColumnCount,
-        FData.GameConfig->GetInt("FieldX"), FData.GameConfig->GetInt("FieldY"));
-    FSecretField->FillItself();
+    FSecretField = MakeSecretField(TSecretFieldRules{});
     RecreateBars();
     RecreateConstruction();
     if (FQueue) {
@@ -214,6 +211,28 @@ void TGameManager::SetLevelAndSubLevel(int level, int subLevel) {
     PrepareSublevel();
     FWorkZone->Repopulate();
     SaveGame();
+}
+
+std::unique_ptr<TSecretLevelField> TGameManager::MakeSecretField(TSecretFieldRules rules) {
+    return std::make_unique<TSecretLevelField>(
+        PlayHost(), Env().SecretFieldRowCount, Env().SecretFieldColumnCount,
+        FData.GameConfig->GetIntDef("SecretFieldX", FData.GameConfig->GetInt("FieldX")),
+        FData.GameConfig->GetIntDef("SecretFieldY", FData.GameConfig->GetInt("FieldY")), std::move(rules));
+}
+
+void TGameManager::PrepareSecretLevel() {
+    PGXMLNode node = Player().SecretLevelFieldNode();
+    if (!node) {
+        throw EGError("TGameManager.PrepareSecretLevel",
+                      Format("level %d has no secret level to play", Progress().Level));
+    }
+    FPlayedSecretField = node;
+    FSCLTimeBar = std::make_unique<TSCLTimeBar>(*this);
+    FSCLTimeBar->Start(node->GetFloat("SCLTimeLimit"));
+    Progress().PuzzleMovesLeft = node->GetInt("PuzzleMoves");
+    FSecretField = MakeSecretField(ReadSecretFieldRules(*node, Progress().SecretLevelWon != 0));
+    FSecretField->MapPartAppearing = [this] { return IsQueued(TOtherState::MapPartAppear); };
+    FSecretField->FillFromDefinition(*node);
 }
 
 TField* TGameManager::CurrentField() {

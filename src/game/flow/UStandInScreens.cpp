@@ -104,9 +104,7 @@ void TStandInScreen::Continue() {
 }
 
 const std::vector<std::string>& StandInScreenNames() {
-    static const std::vector<std::string> names = {
-        "PuzzleScreen",
-    };
+    static const std::vector<std::string> names = {};
     return names;
 }
 

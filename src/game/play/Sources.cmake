@@ -15,6 +15,9 @@ add_library(qm_play STATIC
   ${CMAKE_CURRENT_LIST_DIR}/USublevelEndStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UFieldTransformations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/USecretMapStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretLevelField.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USecretLevelWaitState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/USCLTimeBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UAutoPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBrick.cpp

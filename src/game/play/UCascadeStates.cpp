@@ -41,7 +41,7 @@ bool TSwapElementsState::Initialize() {
     TField& field = FieldOf(Queue());
     // Only the puzzle screen can take a move back.
     if (field.Host().OnPuzzleScreen()) {
-        field.SavedStates.push_back(std::make_unique<TFieldState>(field));
+        field.SaveState();
         FUndoSaved = true;
     }
     field.SwapCells[0] = &FSource;
@@ -86,8 +86,8 @@ void TSwapElementsState::UpdateHelper() {
 
 void TSwapElementsState::SwapBack() {
     TField& field = FieldOf(Queue());
-    if (FUndoSaved && !field.SavedStates.empty()) {
-        field.SavedStates.pop_back();
+    if (FUndoSaved) {
+        field.RestoreState(false);
     }
     // Each element travels home from the cell it reached; the cells hold them again at once.
     FSource.Element->SwapMove(field.CellCentre(FSource), field.CellCentre(FTarget));

@@ -38,7 +38,7 @@ TField& FieldOf(const TGameStateQueue& queue) {
 
 bool GoalMet(const TGameStateQueue& queue) {
     TField& field = FieldOf(queue);
-    return field.LayersCleared() && field.Host().BoxCountReached();
+    return field.HasSublevelGoal() && field.LayersCleared() && field.Host().BoxCountReached();
 }
 
 void TraceSwap(const TGameStateQueue& queue, const TCell& from, const TCell& to) {
@@ -69,7 +69,8 @@ bool OrthogonalNeighbours(const TCell& a, const TCell& b) {
 using namespace core;
 
 bool IsSublevelDone(const TGameStateQueue& queue) {
-    return FieldOf(queue).IsSublevelComplete() || GoalMet(queue);
+    const TField& field = FieldOf(queue);
+    return field.HasSublevelGoal() && (field.IsSublevelComplete() || GoalMet(queue));
 }
 
 bool BoardBusy(const TGameStateQueue& queue) {

@@ -70,6 +70,10 @@ public:
 
     TCell* FirstCell() const { return FFirstCell; }
 
+protected:
+    // The developer's keys that put another element into the selected cell.
+    bool EditElement(int key, const TGInputState& input);
+
 private:
     bool SelectionLost() const;
     void CheckTimeOut();
@@ -80,7 +84,6 @@ private:
     void WinNow();
     void FailNow();
     bool DeveloperKey(int key, const TGInputState& input);
-    bool EditElement(int key, const TGInputState& input);
     TGIntPoint FirstColorCellPoint() const;
     void ReplaceEveryElement(int specialKind);
 

@@ -281,6 +281,31 @@ TFieldState::TFieldState(const TField& field) {
     }
 }
 
+void TField::SaveState() {
+    SavedStates.push_back(std::make_unique<TFieldState>(*this));
+}
+
+void TField::RestoreState(bool undo) {
+    if (SavedStates.empty()) {
+        return;
+    }
+    std::unique_ptr<TFieldState> state = std::move(SavedStates.back());
+    SavedStates.pop_back();
+    if (!undo) {
+        return;
+    }
+    // The cells stay the same objects (states and the selection point at them); they take the
+    // saved values and elements.
+    SwapCells[0] = nullptr;
+    SwapCells[1] = nullptr;
+    ProcessingSwaps.clear();
+    PendingSpecials.clear();
+    SpecialsBeforeMatching.clear();
+    for (size_t i = 0; i < FCells.size() && i < state->Cells.size(); ++i) {
+        *FCells[i] = std::move(*state->Cells[i]);
+    }
+}
+
 TField::~TField() {
     // Fireballs unlock the elements they hold, so they go before the cells.
     FireBalls.clear();

@@ -143,6 +143,8 @@ public:
     virtual std::string BoxSpriteName(int boxKind) const;
     virtual void BeforeDrawCells() {}
     virtual void Refill(bool avoidMatches);
+    // The board is won by the campaign's goal: its layers cleared and its boxes counted.
+    virtual bool HasSublevelGoal() const { return true; }
 
     // Sets every cell from a sublevel's records: reset, box-drop point, colour, kind and the
     // presets, in that order. Elements stay; the next refill applies the presets. Records of
@@ -248,6 +250,14 @@ public:
     std::vector<std::unique_ptr<IFieldEffect>> Effects;
     // The undo stack; only the puzzle screen's field pushes onto it.
     std::vector<std::unique_ptr<TFieldState>> SavedStates;
+
+    // ---- undo ----
+    // Keeps a copy of every cell and element: taken as a swap starts.
+    void SaveState();
+    // With `undo`, the board becomes the last copy taken and its own elements are freed; without,
+    // the last copy is dropped (a swap that made no line). Nothing happens without a copy.
+    void RestoreState(bool undo);
+    size_t SavedStateCount() const { return SavedStates.size(); }
 
 protected:
     IPlayHost& FHost;

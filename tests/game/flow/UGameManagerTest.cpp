@@ -803,7 +803,7 @@ TEST_F(GameManagerTest, EachStandInScreenLeadsAlongTheMainPath) {
     Manager().HelpReturnState = TScreenState::Map;
     test::ExpectErrorContaining([this] { ContinueFromScreen(Manager(), "HelpScreen"); },
                                 "THelpDialog.BackClick");
-    EXPECT_EQ(StandInScreenNames().size(), 1u);
+    EXPECT_TRUE(StandInScreenNames().empty());
 }
 
 // Bricks thrown from the board count for the player, and charge the bonus bar, only when a

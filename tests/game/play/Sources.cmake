@@ -20,4 +20,6 @@ target_sources(qm_tests PRIVATE
   tests/game/play/UIceTest.cpp
   tests/game/play/ULevelsTest.cpp
   tests/game/play/USecretFieldSolverTest.cpp
+  tests/game/play/USecretLevelFieldTest.cpp
+  tests/game/play/USCLTimeBarTest.cpp
 )
