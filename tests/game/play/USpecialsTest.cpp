@@ -268,7 +268,7 @@ TEST(SpecialsTest, AffectCellStrikesOnlyAFreeElement) {
 // sequences exist among those the code asks for, their animotions import, and the bonuses that
 // read values have them.
 TEST(SpecialsTest, TheDefaultConfigurationDescribesEveryKind) {
-    TGConfigPreprocessor preprocessor(std::filesystem::path(QM_BINARY_DIR) / "data", false);
+    TGConfigPreprocessor preprocessor(std::filesystem::path(QM_BINARY_DIR) / "data");
     const std::string text = preprocessor.ProcessFile("GameConfig.xml");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_buffer(text.data(), text.size()));

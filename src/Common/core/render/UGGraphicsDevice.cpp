@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace qm {
@@ -179,6 +181,63 @@ private:
     std::vector<uint8_t> FData;
 };
 
+// The pixels of the back buffer that vertices reach: each position is taken through the
+// viewport it was drawn in, as the renderer does, and the box around them widened by a margin
+// for the texels filtering reaches beyond a triangle's edge.
+class TGChangedArea {
+public:
+    static constexpr int MarginPixels = 2;
+
+    void SetViewport(const TGRect& rect, double scale, double x, double y) {
+        FViewport = rect;
+        FScale = scale;
+        FOffsetX = x;
+        FOffsetY = y;
+    }
+    // A vertex starts with its position as three floats.
+    void AddVertex(const uint8_t* vertex) {
+        float position[2];
+        std::memcpy(position, vertex, sizeof(position));
+        const double x = FViewport.Left + (position[0] + FOffsetX) * FScale + 0.5;
+        const double y = FViewport.Top + (position[1] + FOffsetY) * FScale + 0.5;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            FWhole = true;
+            return;
+        }
+        FLeft = std::min(FLeft, x);
+        FRight = std::max(FRight, x);
+        FTop = std::min(FTop, y);
+        FBottom = std::max(FBottom, y);
+    }
+    TGRect Clipped(int width, int height) const {
+        if (FWhole) {
+            return TGRect{0, 0, width, height};
+        }
+        if (FLeft > FRight) {
+            return TGRect{};
+        }
+        const auto clamp = [](double value, int high) {
+            return static_cast<int32_t>(std::clamp(value, 0.0, static_cast<double>(high)));
+        };
+        TGRect rect{.Top = clamp(std::floor(FTop) - MarginPixels, height),
+                    .Left = clamp(std::floor(FLeft) - MarginPixels, width),
+                    .Right = clamp(std::ceil(FRight) + MarginPixels, width),
+                    .Bottom = clamp(std::ceil(FBottom) + MarginPixels, height)};
+        return rect.Width() > 0 && rect.Height() > 0 ? rect : TGRect{};
+    }
+
+private:
+    TGRect FViewport;
+    double FScale = 1.0;
+    double FOffsetX = 0.0;
+    double FOffsetY = 0.0;
+    double FLeft = 1e300;
+    double FRight = -1e300;
+    double FTop = 1e300;
+    double FBottom = -1e300;
+    bool FWhole = false;
+};
+
 // The renderer calls of one scene, kept until its end so that a scene repeating the last one
 // need not be drawn again. Outside a scene, calls go straight through. The list holds the
 // textures it names, so a texture released during the scene lives until it has been drawn.
@@ -208,14 +267,54 @@ public:
 
     // Sends the recorded calls in order and forgets them; false when a draw failed.
     bool Submit() {
-        bool ok = true;
-        for (const TCommand& command : FCommands) {
-            const bool draws = command.Kind == TKind::Draw || command.Kind == TKind::DrawList;
-            ok = Send(command, draws ? FVertices.data() + command.Offset : nullptr) && ok;
+        const bool ok = SendRecorded();
+        FCommands.clear();
+        FVertices.clear();
+        return ok;
+    }
+
+    // Sends the recorded scene, which then stands as the picture in the back buffer: the next
+    // scene is compared with it. The textures are known by serial number from then on and no
+    // longer held.
+    bool SubmitAsShown() {
+        const bool ok = SendRecorded();
+        FShown = std::move(FCommands);
+        FShownVertices = std::move(FVertices);
+        for (TCommand& command : FShown) {
+            command.Keep = nullptr;
+            command.Texture = nullptr;
         }
         FCommands.clear();
         FVertices.clear();
         return ok;
+    }
+    void ForgetShown() {
+        FShown.clear();
+        FShownVertices.clear();
+    }
+
+    // The part of a back buffer of `width` x `height` pixels where the recorded scene differs
+    // from the shown one; none when they cannot be compared that way (another sequence of calls
+    // or states, drawing into render targets, nothing shown). Empty when they draw the same.
+    std::optional<TGRect> ChangedArea(int width, int height) const {
+        if (FShown.size() != FCommands.size() || FShown.empty()) {
+            return std::nullopt;
+        }
+        TGChangedArea area;
+        for (size_t i = 0; i < FCommands.size(); ++i) {
+            const TCommand& now = FCommands[i];
+            const TCommand& shown = FShown[i];
+            if (!SameCall(now, shown) || (now.Kind == TKind::Target && now.Value != 0)) {
+                return std::nullopt;
+            }
+            if (now.Kind == TKind::Viewport) {
+                area.SetViewport(now.Rect, now.Scale, now.X, now.Y);
+            } else if (now.Kind == TKind::Draw || now.Kind == TKind::DrawList) {
+                AddChangedVertices(area, now.Kind == TKind::DrawList, now.A, now.B,
+                                   FVertices.data() + now.Offset, FShownVertices.data() + shown.Offset);
+            }
+        }
+        return area.Clipped(width, height);
     }
 
     void BeginScene() { Add({.Kind = TKind::BeginScene}); }
@@ -260,6 +359,16 @@ private:
         HashBytes(vertices, bytes);
         Add(std::move(command));
         return true;
+    }
+
+    // Sends the recorded calls in order; false when a draw failed.
+    bool SendRecorded() {
+        bool ok = true;
+        for (const TCommand& command : FCommands) {
+            const bool draws = command.Kind == TKind::Draw || command.Kind == TKind::DrawList;
+            ok = Send(command, draws ? FVertices.data() + command.Offset : nullptr) && ok;
+        }
+        return ok;
     }
 
     static constexpr uint64_t OffsetBasis = 14695981039346656037ull;
@@ -373,11 +482,63 @@ private:
         return true;
     }
 
+    // The same renderer call with the same state; draws of the same size (their vertices are
+    // compared apart).
+    static bool SameCall(const TCommand& a, const TCommand& b) {
+        return a.Kind == b.Kind && a.A == b.A && a.B == b.B && a.C == b.C && a.Value == b.Value &&
+               a.Rect == b.Rect && a.Scale == b.Scale && a.X == b.X && a.Y == b.Y;
+    }
+
+    // Grows the area by every triangle with a vertex that differs between the two draws, where
+    // it was and where it is now. Triangles with two corners in one place draw nothing: they
+    // join the strips of a batch, and their corners may lie anywhere on the screen.
+    static void AddChangedVertices(TGChangedArea& area, bool list, int stride, int triangles,
+                                   const uint8_t* now, const uint8_t* shown) {
+        const int count = list ? 3 * triangles : triangles + 2;
+        const auto size = static_cast<size_t>(stride);
+        auto vertex = [size](const uint8_t* vertices, int index) {
+            return vertices + static_cast<size_t>(index) * size;
+        };
+        std::vector<bool> changed(static_cast<size_t>(count));
+        bool any = false;
+        for (int v = 0; v < count; ++v) {
+            changed[static_cast<size_t>(v)] = std::memcmp(vertex(now, v), vertex(shown, v), size) != 0;
+            any = any || changed[static_cast<size_t>(v)];
+        }
+        if (!any) {
+            return;
+        }
+        for (int t = 0; t < triangles; ++t) {
+            const int first = list ? 3 * t : t;
+            if (!changed[static_cast<size_t>(first)] && !changed[static_cast<size_t>(first + 1)] &&
+                !changed[static_cast<size_t>(first + 2)]) {
+                continue;
+            }
+            for (const uint8_t* vertices : {now, shown}) {
+                if (!Degenerate(vertex(vertices, first), vertex(vertices, first + 1),
+                                vertex(vertices, first + 2))) {
+                    for (int corner = first; corner < first + 3; ++corner) {
+                        area.AddVertex(vertex(vertices, corner));
+                    }
+                }
+            }
+        }
+    }
+
+    static bool Degenerate(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+        constexpr size_t position = 2 * sizeof(float);
+        return std::memcmp(a, b, position) == 0 || std::memcmp(b, c, position) == 0 ||
+               std::memcmp(a, c, position) == 0;
+    }
+
     IGRenderBackend& FBackend;
     bool FRecording = false;
     std::vector<TCommand> FCommands;
     std::vector<uint8_t> FVertices;
     uint64_t FHash = OffsetBasis;
+    // The scene now in the back buffer, as sent.
+    std::vector<TCommand> FShown;
+    std::vector<uint8_t> FShownVertices;
 };
 
 TGGraphicsDevice::TGGraphicsDevice(IGRenderBackend& backend, IGWindow* window, IGTickSource& ticks,
@@ -509,12 +670,37 @@ void TGGraphicsDevice::EndFrame() {
         FAppliedValid = false;
         FFrameStats = TGFrameStats();
     } else {
-        SubmitRecorded();
+        SubmitScene();
         FLastFrameHash = hash;
         FLastFrameValid = true;
         FFrameStats.Submitted = true;
     }
     FLastFrameStats = FFrameStats;
+}
+
+// The back buffer keeps the last presented scene, so a scene that makes the same calls with
+// some vertices moved need only be drawn where they were and where they are: the renderer
+// clips every draw to that part, and the pixels outside it are those the whole scene would
+// draw there again.
+void TGGraphicsDevice::SubmitScene() {
+    const bool comparable = FSkipSameFrames && FLastFrameValid && !FSceneSubmitted;
+    const std::optional<TGRect> changed =
+        comparable ? FDrawList->ChangedArea(FWidth, FHeight) : std::optional<TGRect>();
+    const bool partly = changed && changed->Width() * changed->Height() < FWidth * FHeight;
+    FFrameStats.RedrawnPixels = partly ? changed->Width() * changed->Height() : FWidth * FHeight;
+    if (partly) {
+        FBackend.SetScissor(&*changed);
+    }
+    const bool whole = !FSceneSubmitted;
+    if (whole ? !FDrawList->SubmitAsShown() : !FDrawList->Submit()) {
+        FDrawFailed = true;
+    }
+    if (!whole) {
+        FDrawList->ForgetShown();
+    }
+    if (partly) {
+        FBackend.SetScissor(nullptr);
+    }
 }
 
 // What the scene drew into render targets is sent. The back buffer keeps the last seen scene:
