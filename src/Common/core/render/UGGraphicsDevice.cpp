@@ -181,12 +181,16 @@ private:
     std::vector<uint8_t> FData;
 };
 
-// The pixels of the back buffer that vertices reach: each position is taken through the
-// viewport it was drawn in, as the renderer does, and the box around them widened by a margin
-// for the texels filtering reaches beyond a triangle's edge.
+// The parts of a back buffer that changed triangles reach, as a few rectangles: each corner is
+// taken through the viewport it was drawn in, as the renderer does, and each triangle's box
+// widened by a margin for the texels filtering reaches beyond its edges. Rectangles that touch
+// are joined; beyond MaxParts, the two whose joining adds the fewest pixels are joined.
 class TGChangedArea {
 public:
     static constexpr int MarginPixels = 2;
+    static constexpr size_t MaxParts = 4;
+
+    TGChangedArea(int width, int height) : FWidth(width), FHeight(height) {}
 
     void SetViewport(const TGRect& rect, double scale, double x, double y) {
         FViewport = rect;
@@ -194,48 +198,91 @@ public:
         FOffsetX = x;
         FOffsetY = y;
     }
-    // A vertex starts with its position as three floats.
-    void AddVertex(const uint8_t* vertex) {
-        float position[2];
-        std::memcpy(position, vertex, sizeof(position));
-        const double x = FViewport.Left + (position[0] + FOffsetX) * FScale + 0.5;
-        const double y = FViewport.Top + (position[1] + FOffsetY) * FScale + 0.5;
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            FWhole = true;
-            return;
-        }
-        FLeft = std::min(FLeft, x);
-        FRight = std::max(FRight, x);
-        FTop = std::min(FTop, y);
-        FBottom = std::max(FBottom, y);
-    }
-    TGRect Clipped(int width, int height) const {
-        if (FWhole) {
-            return TGRect{0, 0, width, height};
-        }
-        if (FLeft > FRight) {
-            return TGRect{};
+    // Vertices start with their positions as floats.
+    void AddTriangle(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+        for (const uint8_t* vertex : {a, b, c}) {
+            float position[2];
+            std::memcpy(position, vertex, sizeof(position));
+            const double x = FViewport.Left + (position[0] + FOffsetX) * FScale + 0.5;
+            const double y = FViewport.Top + (position[1] + FOffsetY) * FScale + 0.5;
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                Add({0, 0, FWidth, FHeight});
+                return;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
         const auto clamp = [](double value, int high) {
             return static_cast<int32_t>(std::clamp(value, 0.0, static_cast<double>(high)));
         };
-        TGRect rect{.Top = clamp(std::floor(FTop) - MarginPixels, height),
-                    .Left = clamp(std::floor(FLeft) - MarginPixels, width),
-                    .Right = clamp(std::ceil(FRight) + MarginPixels, width),
-                    .Bottom = clamp(std::ceil(FBottom) + MarginPixels, height)};
-        return rect.Width() > 0 && rect.Height() > 0 ? rect : TGRect{};
+        Add({.Top = clamp(std::floor(top) - MarginPixels, FHeight),
+             .Left = clamp(std::floor(left) - MarginPixels, FWidth),
+             .Right = clamp(std::ceil(right) + MarginPixels, FWidth),
+             .Bottom = clamp(std::ceil(bottom) + MarginPixels, FHeight)});
     }
+    const std::vector<TGRect>& Parts() const { return FParts; }
 
 private:
+    static TGRect Joined(const TGRect& a, const TGRect& b) {
+        return {.Top = std::min(a.Top, b.Top),
+                .Left = std::min(a.Left, b.Left),
+                .Right = std::max(a.Right, b.Right),
+                .Bottom = std::max(a.Bottom, b.Bottom)};
+    }
+    static int64_t Pixels(const TGRect& rect) { return int64_t{rect.Width()} * rect.Height(); }
+    static bool Touch(const TGRect& a, const TGRect& b) {
+        return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+    }
+
+    void Add(TGRect rect) {
+        if (rect.Width() <= 0 || rect.Height() <= 0) {
+            return;
+        }
+        for (size_t i = 0; i < FParts.size();) {
+            if (Touch(FParts[i], rect)) {
+                rect = Joined(FParts[i], rect);
+                FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        FParts.push_back(rect);
+        if (FParts.size() > MaxParts) {
+            JoinCheapestPair();
+        }
+    }
+
+    void JoinCheapestPair() {
+        size_t first = 0, second = 1;
+        int64_t cheapest = INT64_MAX;
+        for (size_t i = 0; i < FParts.size(); ++i) {
+            for (size_t j = i + 1; j < FParts.size(); ++j) {
+                const int64_t added =
+                    Pixels(Joined(FParts[i], FParts[j])) - Pixels(FParts[i]) - Pixels(FParts[j]);
+                if (added < cheapest) {
+                    cheapest = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        const TGRect joined = Joined(FParts[first], FParts[second]);
+        FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(second));
+        FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(first));
+        Add(joined);
+    }
+
+    int FWidth;
+    int FHeight;
     TGRect FViewport;
     double FScale = 1.0;
     double FOffsetX = 0.0;
     double FOffsetY = 0.0;
-    double FLeft = 1e300;
-    double FRight = -1e300;
-    double FTop = 1e300;
-    double FBottom = -1e300;
-    bool FWhole = false;
+    std::vector<TGRect> FParts;
 };
 
 // The renderer calls of one scene, kept until its end so that a scene repeating the last one
@@ -273,11 +320,21 @@ public:
         return ok;
     }
 
-    // Sends the recorded scene, which then stands as the picture in the back buffer: the next
-    // scene is compared with it. The textures are known by serial number from then on and no
-    // longer held.
-    bool SubmitAsShown() {
-        const bool ok = SendRecorded();
+    // Sends the recorded scene once through each clipping rectangle (once unclipped when there
+    // are none); it then stands as the picture in the back buffer, which the next scene is
+    // compared with. The textures are known by serial number from then on and no longer held.
+    bool SubmitAsShown(const std::vector<TGRect>& parts) {
+        bool ok = true;
+        if (parts.empty()) {
+            ok = SendRecorded();
+        }
+        for (const TGRect& part : parts) {
+            FBackend.SetScissor(&part);
+            ok = SendRecorded() && ok;
+        }
+        if (!parts.empty()) {
+            FBackend.SetScissor(nullptr);
+        }
         FShown = std::move(FCommands);
         FShownVertices = std::move(FVertices);
         for (TCommand& command : FShown) {
@@ -293,14 +350,14 @@ public:
         FShownVertices.clear();
     }
 
-    // The part of a back buffer of `width` x `height` pixels where the recorded scene differs
+    // The parts of a back buffer of `width` x `height` pixels where the recorded scene differs
     // from the shown one; none when they cannot be compared that way (another sequence of calls
     // or states, drawing into render targets, nothing shown). Empty when they draw the same.
-    std::optional<TGRect> ChangedArea(int width, int height) const {
+    std::optional<std::vector<TGRect>> ChangedParts(int width, int height) const {
         if (FShown.size() != FCommands.size() || FShown.empty()) {
             return std::nullopt;
         }
-        TGChangedArea area;
+        TGChangedArea area(width, height);
         for (size_t i = 0; i < FCommands.size(); ++i) {
             const TCommand& now = FCommands[i];
             const TCommand& shown = FShown[i];
@@ -314,7 +371,7 @@ public:
                                    FVertices.data() + now.Offset, FShownVertices.data() + shown.Offset);
             }
         }
-        return area.Clipped(width, height);
+        return area.Parts();
     }
 
     void BeginScene() { Add({.Kind = TKind::BeginScene}); }
@@ -517,9 +574,8 @@ private:
             for (const uint8_t* vertices : {now, shown}) {
                 if (!Degenerate(vertex(vertices, first), vertex(vertices, first + 1),
                                 vertex(vertices, first + 2))) {
-                    for (int corner = first; corner < first + 3; ++corner) {
-                        area.AddVertex(vertex(vertices, corner));
-                    }
+                    area.AddTriangle(vertex(vertices, first), vertex(vertices, first + 1),
+                                     vertex(vertices, first + 2));
                 }
             }
         }
@@ -683,23 +739,33 @@ void TGGraphicsDevice::EndFrame() {
 // clips every draw to that part, and the pixels outside it are those the whole scene would
 // draw there again.
 void TGGraphicsDevice::SubmitScene() {
-    const bool comparable = FSkipSameFrames && FLastFrameValid && !FSceneSubmitted;
-    const std::optional<TGRect> changed =
-        comparable ? FDrawList->ChangedArea(FWidth, FHeight) : std::optional<TGRect>();
-    const bool partly = changed && changed->Width() * changed->Height() < FWidth * FHeight;
-    FFrameStats.RedrawnPixels = partly ? changed->Width() * changed->Height() : FWidth * FHeight;
-    if (partly) {
-        FBackend.SetScissor(&*changed);
-    }
-    const bool whole = !FSceneSubmitted;
-    if (whole ? !FDrawList->SubmitAsShown() : !FDrawList->Submit()) {
-        FDrawFailed = true;
-    }
-    if (!whole) {
+    const int64_t screen = int64_t{FWidth} * FHeight;
+    FFrameStats.RedrawnPixels = screen;
+    if (FSceneSubmitted) {
+        // Part of the scene went to the renderer already: it is drawn whole and compared with
+        // nothing next time.
+        if (!FDrawList->Submit()) {
+            FDrawFailed = true;
+        }
         FDrawList->ForgetShown();
+        return;
     }
-    if (partly) {
-        FBackend.SetScissor(nullptr);
+    std::vector<TGRect> parts;
+    if (FSkipSameFrames && FLastFrameValid) {
+        if (std::optional<std::vector<TGRect>> changed = FDrawList->ChangedParts(FWidth, FHeight)) {
+            int64_t pixels = 0;
+            for (const TGRect& part : *changed) {
+                pixels += int64_t{part.Width()} * part.Height();
+            }
+            // Drawn whole when the parts cover most of the screen: each part sends the scene again.
+            if (pixels * 4 < screen * 3) {
+                parts = std::move(*changed);
+                FFrameStats.RedrawnPixels = pixels;
+            }
+        }
+    }
+    if (!FDrawList->SubmitAsShown(parts)) {
+        FDrawFailed = true;
     }
 }
 

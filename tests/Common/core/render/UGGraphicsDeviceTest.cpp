@@ -781,6 +781,7 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         {"one quad moved by a hundredth of a pixel", [](auto& q, auto&) { q[2].Top += 0.01f; }, {2}},
         {"one quad recoloured", [](auto& q, auto&) { q[0].Color = 0x80FFFFFFu; }, {0}},
         {"the first and the last quad moved", [](auto& q, auto&) { q[0].Top += 1, q[2].Left -= 1; }, {0, 2}},
+        {"a quad jumped far", [](auto& q, auto&) { q[0].Top += 30, q[0].Bottom += 30; }, {0}},
         {"a quad more",
          [](auto& q, auto&) {
              q.push_back({5, 30, 8, 33});
@@ -821,20 +822,40 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         EXPECT_EQ(Backend.Presents - presents, 1);
         if (c.Changed.empty()) {
             EXPECT_TRUE(Backend.Scissors.empty()) << "drawn whole";
+            EXPECT_EQ(Backend.Draws - draws, Device.LastFrameStats().DrawCalls) << "the scene once";
             EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, 64 * 48);
             continue;
         }
-        ASSERT_EQ(Backend.Scissors.size(), 2u) << "one scissor, then none again";
-        const TGRect scissor = Backend.Scissors[0];
-        EXPECT_EQ(Backend.Scissors[1], TGRect{});
-        EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, int64_t{scissor.Width()} * scissor.Height());
+        ASSERT_GE(Backend.Scissors.size(), 2u);
+        EXPECT_EQ(Backend.Scissors.back(), TGRect{}) << "the last scissor given back";
+        const std::vector<TGRect> parts(Backend.Scissors.begin(), Backend.Scissors.end() - 1);
+        EXPECT_EQ(Backend.Draws - draws, static_cast<int>(parts.size()))
+            << "the scene once through each part";
+        int64_t pixels = 0;
+        for (const TGRect& part : parts) {
+            pixels += int64_t{part.Width()} * part.Height();
+        }
+        EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, pixels);
+        auto covered = [&parts](const TGRect& rect) {
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                for (int x = rect.Left; x < rect.Right; ++x) {
+                    if (std::none_of(parts.begin(), parts.end(), [x, y](const TGRect& part) {
+                            return Covers(part, TGRect{.Top = y, .Left = x, .Right = x + 1, .Bottom = y + 1});
+                        })) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
         for (size_t i = 0; i < before.size(); ++i) {
-            const bool changed = std::find(c.Changed.begin(), c.Changed.end(), i) != c.Changed.end();
-            if (changed) {
-                EXPECT_TRUE(Covers(scissor, Pixels(before[i]))) << "where quad " << i << " was";
-                EXPECT_TRUE(Covers(scissor, Pixels(after[i]))) << "where quad " << i << " is";
-            } else if (c.Changed.size() == 1) {
-                EXPECT_FALSE(Meets(scissor, Pixels(before[i]))) << "quad " << i << " stayed";
+            if (std::find(c.Changed.begin(), c.Changed.end(), i) != c.Changed.end()) {
+                EXPECT_TRUE(covered(Pixels(before[i]))) << "where quad " << i << " was";
+                EXPECT_TRUE(covered(Pixels(after[i]))) << "where quad " << i << " is";
+            } else {
+                for (const TGRect& part : parts) {
+                    EXPECT_FALSE(Meets(part, Pixels(before[i]))) << "quad " << i << " stayed";
+                }
             }
         }
     }
@@ -854,7 +875,7 @@ TEST_F(GraphicsDevicePartial, UnseenScenesBetweenAreNotTakenForThePicture) {
     seen[1].Top += 1;
     Backend.Scissors.clear();
     Frame(seen);
-    ASSERT_EQ(Backend.Scissors.size(), 2u);
+    ASSERT_EQ(Backend.Scissors.size(), 2u) << "one part, then none";
     EXPECT_TRUE(Covers(Backend.Scissors[0], Pixels(seen[1])));
     EXPECT_FALSE(Meets(Backend.Scissors[0], Pixels(unseen[2]))) << "the unseen move is not in the buffer";
     EXPECT_FALSE(Meets(Backend.Scissors[0], Pixels(Scene[2])));
