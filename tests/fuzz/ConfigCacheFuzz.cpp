@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (configuration) {
         scratch.Write("Config.xml.cr", cache);
         fuzz::ReadsOrFails([&] {
-            TGConfigProcessor processor(folder, "Config.xml", false);
+            TGConfigProcessor processor(folder, "Config.xml");
             if (processor.DocumentElement()) {
                 CreateXMLSnapshot(processor.DocumentElement(), "Config.xml");
             }

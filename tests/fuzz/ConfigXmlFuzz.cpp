@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch.Write("Config.xml", config);
     scratch.Write("inc/Part.xml", part);
     fuzz::ReadsOrFails([&] {
-        TGConfigProcessor processor(folder, "Config.xml", false);
+        TGConfigProcessor processor(folder, "Config.xml");
         const pugi::xml_node root = processor.DocumentElement();
         if (root) {
             ReadEveryValue(CreateXMLSnapshot(root, "Config.xml"));

@@ -114,9 +114,9 @@ void ConfigSeeds(const fs::path& data, TCorpus& xml, TCorpus& caches, const fs::
         if (file.parent_path() == data) {
             // Its includes are not in the harness's folder: the whole text, included parts in
             // place, is the seed that reaches the snapshot.
-            xml.Add(name + ".whole", TGConfigPreprocessor(data, false).ProcessFile(file));
+            xml.Add(name + ".whole", TGConfigPreprocessor(data).ProcessFile(file));
             const fs::path cache = scratch / (file.filename().string() + ".cr");
-            TGConfigPreprocessor(data, false).Process(file, cache, true, true);
+            TGConfigPreprocessor(data).Process(file, cache, true, true);
             caches.Add(name + ".cr", std::string(1, '\0') + ReadWholeFile(cache));
         }
     }
@@ -220,7 +220,7 @@ std::string XmlText(const pugi::xml_document& document) {
 // The game configuration whole, and each level alone with the rest of the configuration but the
 // other levels, so that most seeds are small.
 void LevelSeeds(const fs::path& data, TCorpus& corpus) {
-    const std::string whole = TGConfigPreprocessor(data, false).ProcessFile(data / "GameConfig.xml");
+    const std::string whole = TGConfigPreprocessor(data).ProcessFile(data / "GameConfig.xml");
     corpus.Add("GameConfig.xml", whole);
     pugi::xml_document config;
     if (!config.load_string(whole.c_str())) {

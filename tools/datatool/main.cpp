@@ -108,7 +108,7 @@ void WriteOut(const std::string& bytes) {
 
 int Preprocess(const std::vector<std::string>& args) {
     TConfigArgs config = ConfigArgs(args);
-    TGConfigPreprocessor preprocessor(config.Root, false);
+    TGConfigPreprocessor preprocessor(config.Root);
     WriteOut(preprocessor.ProcessFile(config.File));
     return 0;
 }
@@ -116,7 +116,7 @@ int Preprocess(const std::vector<std::string>& args) {
 int PackCr(const std::vector<std::string>& args) {
     TConfigArgs config = ConfigArgs(args);
     fs::path cache = config.File.string() + ".cr";
-    TGConfigPreprocessor preprocessor(config.Root, false);
+    TGConfigPreprocessor preprocessor(config.Root);
     preprocessor.Process(config.File, cache, true, true);
     std::printf("%s\n", cache.c_str());
     return 0;
@@ -214,7 +214,7 @@ int Check(const std::vector<std::string>& args) {
 // beside it. `verb` names the tool's verb in the error of a malformed file.
 PGXMLNode LoadGameConfig(const fs::path& dataFolder, const char* verb) {
     const char* const configName = "GameConfig.xml";
-    TGConfigPreprocessor preprocessor(dataFolder, false);
+    TGConfigPreprocessor preprocessor(dataFolder);
     std::string text = preprocessor.ProcessFile(configName);
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());

@@ -377,6 +377,21 @@ void TGGLRenderBackend::Clear(uint32_t argb) {
 
 void TGGLRenderBackend::EndScene() {}
 
+void TGGLRenderBackend::SetScissor(const TGRect* rect) {
+    FScissor = rect ? std::optional<TGRect>(*rect) : std::nullopt;
+    ApplyScissor();
+}
+
+// The back buffer keeps GL's bottom-up rows; render targets are never clipped.
+void TGGLRenderBackend::ApplyScissor() {
+    if (!FScissor || FTarget) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(FScissor->Left, FHeight - FScissor->Bottom, FScissor->Width(), FScissor->Height());
+}
+
 bool TGGLRenderBackend::Present() {
     int drawableWidth = 0;
     int drawableHeight = 0;
@@ -385,6 +400,7 @@ bool TGGLRenderBackend::Present() {
     // GL counts rows from the bottom.
     int bottom = drawableHeight - box.Top - box.Height;
     bool unscaled = box.Width == FWidth && box.Height == FHeight;
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, FFramebuffer);
     glViewport(0, 0, drawableWidth, drawableHeight);
@@ -399,6 +415,7 @@ bool TGGLRenderBackend::Present() {
     // The device believes its target and viewport are still in place.
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
     UpdateTransform();
+    ApplyScissor();
     return true;
 }
 
@@ -406,6 +423,7 @@ void TGGLRenderBackend::SetRenderTarget(IGBackendTexture* target) {
     FTarget = static_cast<TGLTexture*>(target);
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
     UpdateTransform();
+    ApplyScissor();
 }
 
 void TGGLRenderBackend::SetViewport(const TGRect& viewport, double scale, double offsetX, double offsetY) {

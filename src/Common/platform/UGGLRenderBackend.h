@@ -3,6 +3,7 @@
 #include "UGRenderBackend.h"
 
 #include <array>
+#include <optional>
 
 namespace qm {
 
@@ -29,6 +30,7 @@ public:
 
     void BeginScene() override;
     void Clear(uint32_t argb) override;
+    void SetScissor(const TGRect* rect) override;
     void EndScene() override;
     bool Present() override;
 
@@ -66,6 +68,7 @@ private:
     unsigned TargetFramebuffer() const;
     // Viewport and projection depend on the target as well as on the viewport itself.
     void UpdateTransform();
+    void ApplyScissor();
     void UseProgram(int topStage);
     // Draws `count` vertices of the given primitive under the current state.
     bool DrawArrays(unsigned mode, const uint8_t* vertices, int stride, int count);
@@ -94,6 +97,8 @@ private:
     std::array<unsigned, 2> FSamplers{};
 
     TGLTexture* FTarget = nullptr;
+    // Where draws into the back buffer may touch (top row first).
+    std::optional<TGRect> FScissor;
     TGRect FViewport;
     double FScale = 1.0;
     double FOffsetX = 0.0;

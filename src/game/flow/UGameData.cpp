@@ -58,7 +58,7 @@ TBaseGameData::TBaseGameData(const TGAppStartInfo& info, const std::string& game
     if (Config->GetBool("IsCheckGFXCacheChange")) {
         CheckGraphicsCache(info);
     }
-    TGConfigProcessor processor(WorkingFolder(), gameConfigName, false,
+    TGConfigProcessor processor(WorkingFolder(), gameConfigName,
                                 TGCacheLocation(WorkingFolder(), Caches().CacheFolder()));
     GameConfig = CreateXMLSnapshot(processor.DocumentElement(), gameConfigName);
 }

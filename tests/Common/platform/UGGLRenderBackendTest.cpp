@@ -168,6 +168,74 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"ClippedToTheViewport", 1, {8, 16, 48, 40}, 0, 0, {-10, -10}, {100, 100}, {8, 16, 48, 40}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct PartialCase {
+    const char* Name;
+    double Scale;
+    TGRect Viewport; // empty: the whole back buffer
+    double OffsetX, OffsetY;
+};
+void PrintTo(const PartialCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class GLRenderPartial : public GLRender, public ::testing::WithParamInterface<PartialCase> {
+protected:
+    // A backdrop and two half-transparent rectangles over it, the first where `at` says.
+    void Frame(TGPointD at) {
+        const PartialCase& c = GetParam();
+        ASSERT_TRUE(Device->BeginFrame());
+        Device->ClearScene();
+        if (c.Viewport.Width() > 0) {
+            Device->State.Viewport = c.Viewport;
+        }
+        Device->State.ViewOffsetX = c.OffsetX;
+        Device->State.ViewOffsetY = c.OffsetY;
+        Device->FillRect({0, 0}, {24, 24}, 0xFF203040u);
+        Device->FillRect(at, {at.X + 6.5, at.Y + 5}, 0x80FF2010u);
+        Device->FillRect({12, 14}, {20, 22}, 0xA010F080u);
+        Device->EndFrame();
+        Device->PresentFrame();
+    }
+};
+
+// The scene drawn only where it changed since the last presented one (the back buffer keeps the
+// rest) gives the picture the whole scene gives, through scales, viewports and offsets.
+TEST_P(GLRenderPartial, ASceneDrawnWhereItChangedLooksAsIfDrawnWhole) {
+    Start(GetParam().Scale);
+    Device->EndFrame();
+    // The first frame starts from the fixture's state, the second from its own.
+    Frame({2, 3});
+    Frame({2, 3});
+    Frame({4.25, 3.5});
+    const int64_t redrawn = Device->LastFrameStats().RedrawnPixels;
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, int64_t{Size} * Size) << "drawn only where it changed";
+    const std::vector<uint32_t> partly = Device->ReadBackBuffer();
+
+    Device->SetSkipSameFrames(false);
+    Frame({4.25, 3.5});
+    EXPECT_EQ(Device->LastFrameStats().RedrawnPixels, int64_t{Size} * Size);
+    const std::vector<uint32_t> whole = Device->ReadBackBuffer();
+    int wrong = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (partly[i] != whole[i] && wrong++ < 5) {
+            ADD_FAILURE() << "pixel (" << i % Size << ", " << i / Size << ") is 0x" << std::hex << partly[i]
+                          << ", drawn whole 0x" << whole[i];
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The fixture ends a frame.
+    ASSERT_TRUE(Device->BeginFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GLRenderPartial,
+                         ::testing::Values(PartialCase{"Whole", 1, {}, 0, 0},
+                                           PartialCase{"ViewOffset", 1, {}, 10, 20},
+                                           PartialCase{"Scale", 2, {}, 0, 0},
+                                           PartialCase{"ScaleAndOffset", 2, {}, 3, 1},
+                                           PartialCase{"Viewport", 1, {8, 16, 48, 40}, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct BlendCase {
     const char* Name;
     TGBlendMode Mode;

@@ -26,7 +26,7 @@ namespace {
 // The game configuration of the source data folder, as the game assembles it.
 const IGXMLNode& DefaultConfig() {
     static const PGXMLNode config = [] {
-        TGConfigPreprocessor preprocessor(std::string(QM_SOURCE_DIR) + "/data", false);
+        TGConfigPreprocessor preprocessor(std::string(QM_SOURCE_DIR) + "/data");
         const std::string text = preprocessor.ProcessFile("GameConfig.xml");
         pugi::xml_document document;
         if (!document.load_buffer(text.data(), text.size())) {

@@ -34,7 +34,7 @@ struct TSublevelData {
 class DefaultLevels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        TGConfigPreprocessor preprocessor(std::string(QM_SOURCE_DIR) + "/data", false);
+        TGConfigPreprocessor preprocessor(std::string(QM_SOURCE_DIR) + "/data");
         const std::string text = preprocessor.ProcessFile("GameConfig.xml");
         pugi::xml_document document;
         ASSERT_TRUE(document.load_buffer(text.data(), text.size()));

@@ -269,7 +269,7 @@ TEST(SpecialsTest, AffectCellStrikesOnlyAFreeElement) {
 // sequences exist among those the code asks for, their animotions import, and the bonuses that
 // read values have them.
 TEST(SpecialsTest, TheDefaultConfigurationDescribesEveryKind) {
-    TGConfigPreprocessor preprocessor(std::filesystem::path(QM_BINARY_DIR) / "data", false);
+    TGConfigPreprocessor preprocessor(std::filesystem::path(QM_BINARY_DIR) / "data");
     const std::string text = preprocessor.ProcessFile("GameConfig.xml");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
@@ -320,7 +320,7 @@ TEST(SpecialsTest, TheDefaultConfigurationDescribesEveryKind) {
 // the animations of the three that play one. A kind that is no extra bonus has no seal.
 TEST(SpecialsTest, EveryExtraBonusHasSealsOfItsOwnThatItsTipAndAnimationShow) {
     const std::filesystem::path data = std::filesystem::path(QM_BINARY_DIR) / "data";
-    TGConfigPreprocessor preprocessor(data, false);
+    TGConfigPreprocessor preprocessor(data);
     const std::string text = preprocessor.ProcessFile("GameConfig.xml");
     pugi::xml_document document;
     ASSERT_TRUE(document.load_buffer(text.data(), text.size()));

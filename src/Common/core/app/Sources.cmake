@@ -4,6 +4,7 @@ add_library(qm_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGDataCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGFrameLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UGFramePacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGGameForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGInputScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGNullWindow.cpp

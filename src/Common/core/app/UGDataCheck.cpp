@@ -267,7 +267,7 @@ void TDataCheck::LoadConfigurations() {
         if (!Try(
                 name, "loading",
                 [&] {
-                    config.Processor = std::make_unique<TGConfigProcessor>(FData, name, false);
+                    config.Processor = std::make_unique<TGConfigProcessor>(FData, name);
                     config.Root = CreateXMLSnapshot(config.Processor->DocumentElement(), name);
                 },
                 &error)) {

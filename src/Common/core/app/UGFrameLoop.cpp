@@ -17,7 +17,7 @@ void TGFrameStatistics::TSeries::Add(double value) {
 }
 
 void TGFrameStatistics::Add(const TGGameForm::TGFrameTimes& times,
-                            const TGGraphicsDevice::TGFrameStats& device) {
+                            const TGGraphicsDevice::TGFrameStats& device, int64_t screenPixels) {
     ++FFrames;
     FUpdate.Add(times.UpdateMs);
     FDraw.Add(times.DrawMs);
@@ -34,6 +34,9 @@ void TGFrameStatistics::Add(const TGGameForm::TGFrameTimes& times,
     FSubmitted += device.Submitted ? 1 : 0;
     FDrawCalls.Add(device.DrawCalls);
     FTextureSwitches.Add(device.TextureSwitches);
+    if (device.Submitted && screenPixels > 0) {
+        FRedrawn.Add(100.0 * static_cast<double>(device.RedrawnPixels) / static_cast<double>(screenPixels));
+    }
 }
 
 std::string TGFrameStatistics::Report() const {
@@ -50,7 +53,9 @@ std::string TGFrameStatistics::Report() const {
                   static_cast<unsigned long long>(FAmbient), static_cast<unsigned long long>(FAmbientDrawn)) +
            "frame time, every tick:\n" + times("update", FUpdate) + times("draw submission", FDraw) +
            times("present", FPresent) + times("whole frame", FTotal) + "per drawn frame:\n" +
-           counts("draw calls", FDrawCalls) + counts("texture switches", FTextureSwitches);
+           counts("draw calls", FDrawCalls) + counts("texture switches", FTextureSwitches) +
+           Format("  %-16s mean %7.1f %%    worst %5.0f %%\n", "redrawn share", FRedrawn.Mean(),
+                  FRedrawn.Worst);
 }
 
 TGFrameLoop::TGFrameLoop(TGGameForm& form, IGWindow& window, IGTickSource& ticks, TGLoopOptions options)
@@ -85,7 +90,9 @@ bool TGFrameLoop::RunFrame() {
     FForm.TimerTick();
     TracePresent();
     if (FOptions.Statistics && FForm.GetAppData() && FForm.GetAppData()->Device) {
-        FOptions.Statistics->Add(FForm.LastFrameTimes(), FForm.GetAppData()->Device->LastFrameStats());
+        const TGGraphicsDevice& device = *FForm.GetAppData()->Device;
+        FOptions.Statistics->Add(FForm.LastFrameTimes(), device.LastFrameStats(),
+                                 static_cast<int64_t>(device.Width()) * device.Height());
     }
     TakeScreenshots();
     if (FForm.GetAppData() && FForm.GetAppData()->CloseRequested) {

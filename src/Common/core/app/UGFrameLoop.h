@@ -18,7 +18,8 @@ namespace qm {
 // per drawn frame.
 class TGFrameStatistics {
 public:
-    void Add(const TGGameForm::TGFrameTimes& times, const TGGraphicsDevice::TGFrameStats& device);
+    void Add(const TGGameForm::TGFrameTimes& times, const TGGraphicsDevice::TGFrameStats& device,
+             int64_t screenPixels);
     std::string Report() const;
 
 private:
@@ -35,7 +36,8 @@ private:
     uint64_t FSubmitted = 0;
     uint64_t FAmbient = 0;
     uint64_t FAmbientDrawn = 0;
-    TSeries FUpdate, FDraw, FPresent, FTotal, FDrawCalls, FTextureSwitches;
+    TSeries FUpdate, FDraw, FPresent, FTotal, FDrawCalls, FTextureSwitches, FRedrawn;
+    int64_t FScreenPixels = 0;
 };
 
 struct TGLoopOptions {

@@ -95,32 +95,14 @@ void TGGameForm::UpdateSound(TGAppData& data) {
     }
 }
 
-// Lively frames are paced to the display only; ambient ones also to the lower ambient rate.
 // The clock is the game's tick source, so a run with a fixed step paces the same every time.
 bool TGGameForm::PresentDue(TGAppData& data) {
-    const bool exposed = std::exchange(FExposed, false);
     const double now = static_cast<double>(data.Ticks().NowMs());
-    double interval = FMinFrameIntervalMs;
-    if (FAmbientFrameIntervalMs > 0.0) {
-        FFrameTimes.Motion = CurrentMotion(data, now);
-        if (FFrameTimes.Motion == fmAmbient) {
-            interval = std::max(interval, FAmbientFrameIntervalMs);
-        }
-    }
-    if (FDemand == fdUnseen || !FWindow.IsVisible()) {
-        return false;
-    }
-    if (FDemand == fdPresented || exposed) {
-        return true;
-    }
-    return interval <= 0.0 || now - FLastPresentedMs >= interval;
-}
-
-TGFrameMotion TGGameForm::CurrentMotion(TGAppData& data, double now) const {
-    if (now - FLastInputMs < InputLivelyMs || !data.WidgetManager) {
-        return fmLively;
-    }
-    return data.WidgetManager->FrameMotion();
+    const TGFrameMotion screens =
+        FPacer.PacesAmbientFrames() && data.WidgetManager ? data.WidgetManager->FrameMotion() : fmLively;
+    const TGFramePacer::TGDecision decision = FPacer.Decide(now, FDemand, FWindow.IsVisible(), screens);
+    FFrameTimes.Motion = decision.Motion;
+    return decision.Presented;
 }
 
 // Every tick runs the whole frame, drawing code included (some of it moves the game on); a
@@ -144,7 +126,7 @@ void TGGameForm::RenderFrame() {
         return;
     }
     if (presented) {
-        FLastPresentedMs = static_cast<double>(data->Ticks().NowMs());
+        FPacer.NotePresented(static_cast<double>(data->Ticks().NowMs()));
     }
     data->UpdateTimers(true);
     std::string error;
@@ -254,7 +236,7 @@ void TGGameForm::HandleEvent(const TGWindowEvent& event) {
     CheckVideoMemory();
     if (IsInput(event)) {
         if (TGAppData* data = GetAppData()) {
-            FLastInputMs = static_cast<double>(data->Ticks().NowMs());
+            FPacer.NoteInput(static_cast<double>(data->Ticks().NowMs()));
         }
     }
     try {
@@ -316,7 +298,7 @@ void TGGameForm::HandleEvent(const TGWindowEvent& event) {
             if (TGAppData* data = GetAppData(); data && data->Device) {
                 data->Device->InvalidateFrame();
             }
-            FExposed = true;
+            FPacer.NoteExposed();
             RenderFrame();
             break;
         case TGWindowEvent::Quit:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UGFramePacer.h"
 #include "UGWidgetInput.h"
 #include "UGWindow.h"
 
@@ -61,26 +62,22 @@ public:
     };
     const TGFrameTimes& LastFrameTimes() const { return FFrameTimes; }
 
-    // What the frame loop wants of the coming frame: drawn where no one sees it (a headless run
-    // between the frames it looks at), presented when the pace below says so, or presented in
-    // any case (a screenshot is taken of it).
-    enum TGFrameDemand { fdUnseen, fdPaced, fdPresented };
+    // What the frame loop wants of the coming frame (see TGFramePacer).
+    using TGFrameDemand = TGFramePacer::TGFrameDemand;
+    static constexpr TGFrameDemand fdUnseen = TGFramePacer::fdUnseen;
+    static constexpr TGFrameDemand fdPaced = TGFramePacer::fdPaced;
+    static constexpr TGFrameDemand fdPresented = TGFramePacer::fdPresented;
     void SetFrameDemand(TGFrameDemand demand) { FDemand = demand; }
     // Paced frames are presented at most this often; ticks in between run the frame's drawing
     // code as well, so the game goes on exactly as if they were presented, but nothing reaches
     // the back buffer. With presentation synchronised to the display, this keeps a waiting
     // present from holding up the game's tick.
-    void SetMinFrameIntervalMs(double interval) { FMinFrameIntervalMs = interval; }
+    void SetMinFrameIntervalMs(double interval) { FPacer.SetMinFrameIntervalMs(interval); }
     // Paced frames where only ambient things move are presented at most this often (0: as
-    // often as lively ones). The screens answer which frames are which; input keeps the
-    // frames lively for InputLivelyMs after it.
-    void SetAmbientFrameIntervalMs(double interval) { FAmbientFrameIntervalMs = interval; }
-    // 25 frames a second on 10 ms ticks: a little under 40 ms, so that ticks that come a
-    // little early still present every fourth.
-    static constexpr double AmbientFrameIntervalMs = 35.0;
-    // A pointer that moved, a key or a click: hover pictures, pressed buttons and what the
-    // input started are drawn at the full rate from the frame after the input on, for this long.
-    static constexpr double InputLivelyMs = 250.0;
+    // often as lively ones). The screens answer which frames are which; the first frame after
+    // input is presented at once, and input keeps the frames lively for a while after it.
+    void SetAmbientFrameIntervalMs(double interval) { FPacer.SetAmbientFrameIntervalMs(interval); }
+    static constexpr double AmbientFrameIntervalMs = TGFramePacer::AmbientFrameIntervalMs;
 
     bool IsActive() const { return FActive; }
     bool TimerEnabled() const { return FTimerEnabled; }
@@ -124,7 +121,6 @@ private:
     void UpdateSound(TGAppData& data);
     // Whether the coming frame reaches the screen; notes its motion in the frame times.
     bool PresentDue(TGAppData& data);
-    TGFrameMotion CurrentMotion(TGAppData& data, double now) const;
     static bool IsInput(const TGWindowEvent& event);
     void CountError(const std::string& text);
 
@@ -140,11 +136,7 @@ private:
     std::vector<std::pair<std::string, uint64_t>> FCountedErrors;
     TGFrameTimes FFrameTimes;
     TGFrameDemand FDemand = fdPaced;
-    bool FExposed = false;
-    double FMinFrameIntervalMs = 0.0;
-    double FAmbientFrameIntervalMs = 0.0;
-    double FLastPresentedMs = -1e9;
-    double FLastInputMs = -1e9;
+    TGFramePacer FPacer;
 };
 
 } // namespace qm

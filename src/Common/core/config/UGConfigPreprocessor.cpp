@@ -225,10 +225,9 @@ std::string UnpackConfigCache(const std::string& bytes) {
     return ZDecompress(ScrambleConfig(bytes));
 }
 
-TGConfigPreprocessor::TGConfigPreprocessor(fs::path programFolder, bool checkCircular)
+TGConfigPreprocessor::TGConfigPreprocessor(fs::path programFolder)
     : FProgramFolder(
-          fs::absolute(programFolder.empty() ? fs::current_path() : programFolder).lexically_normal()),
-      FCheckCircular(checkCircular) {}
+          fs::absolute(programFolder.empty() ? fs::current_path() : programFolder).lexically_normal()) {}
 
 void TGConfigPreprocessor::Process(const fs::path& source, const fs::path& destination, bool compress,
                                    bool scramble) {
@@ -258,8 +257,7 @@ std::string TGConfigPreprocessor::ProcessFile(const fs::path& name) {
     if (!fs::is_regular_file(file, ec)) {
         throw EGError(PreprocessContext, " File not found: " + QuotedPath(fullPath));
     }
-    // The chain is checked whatever FCheckCircular says: the configurations are loaded with the
-    // check off, and a cycle there must still end in an error rather than a stack overflow.
+    // A cycle must end in an error naming the files rather than in a stack overflow.
     std::string identity = ChainKey(file);
     for (const fs::path& outer : FIncludeChain) {
         if (ChainKey(outer) == identity) {
@@ -334,7 +332,7 @@ std::string TGConfigPreprocessor::IncludePattern(const fs::path& folder, const s
 }
 
 TGConfigProcessor::TGConfigProcessor(const fs::path& programFolder, const fs::path& fileName,
-                                     bool checkCircular, const TGCacheLocation& caches)
+                                     const TGCacheLocation& caches)
     : FDocument(std::make_unique<pugi::xml_document>()) {
     // Absolute from here on: the preprocessor takes relative names against the program folder,
     // so a relative one would be applied twice.
@@ -343,7 +341,7 @@ TGConfigProcessor::TGConfigProcessor(const fs::path& programFolder, const fs::pa
     if (FileExistsNoCase(file)) {
         // Named after the file as it is on disk, so the cache sits beside it with the same case.
         file = ResolveNoCase(file);
-        const std::string text = TGConfigPreprocessor(folder, checkCircular).ProcessFile(file);
+        const std::string text = TGConfigPreprocessor(folder).ProcessFile(file);
         // The text just assembled is what the game uses, so failing to write its cache is no error.
         caches.Refresh(file.string() + ".cr", ScrambleConfig(ZCompress(text, 1)));
         Parse(text, file);

@@ -49,11 +49,11 @@ std::string UnpackConfigCache(const std::string& bytes);
 
 // Assembles a configuration file from its includes. Include patterns are resolved against the
 // program folder; CURRENTDIR is the folder of the file being processed. The include chain is
-// always kept, so a cycle is reported with the "Circular reference" error whatever
-// CheckCircular says, and never recurses without bound.
+// always kept, so a cycle is reported with the "Circular reference" error and never recurses
+// without bound.
 class TGConfigPreprocessor {
 public:
-    TGConfigPreprocessor(fs::path programFolder, bool checkCircular);
+    explicit TGConfigPreprocessor(fs::path programFolder);
 
     // Preprocesses `source`, optionally compresses and scrambles the result, and writes it to
     // `destination`, replacing its content.
@@ -71,7 +71,6 @@ private:
     std::string IncludePattern(const fs::path& folder, const std::string& namePattern, bool recursive);
 
     fs::path FProgramFolder;
-    bool FCheckCircular;
     std::vector<fs::path> FIncludeChain;
     std::vector<fs::path> FFolderStack;
 };
@@ -83,7 +82,7 @@ private:
 // decompressed and parsed; with neither, the error names the configuration file.
 class TGConfigProcessor {
 public:
-    TGConfigProcessor(const fs::path& programFolder, const fs::path& fileName, bool checkCircular,
+    TGConfigProcessor(const fs::path& programFolder, const fs::path& fileName,
                       const TGCacheLocation& caches = TGCacheLocation());
     ~TGConfigProcessor();
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace qm {
@@ -179,6 +181,110 @@ private:
     std::vector<uint8_t> FData;
 };
 
+// The parts of a back buffer that changed triangles reach, as a few rectangles: each corner is
+// taken through the viewport it was drawn in, as the renderer does, and each triangle's box
+// widened by a margin for the texels filtering reaches beyond its edges. Rectangles that touch
+// are joined; beyond MaxParts, the two whose joining adds the fewest pixels are joined.
+class TGChangedArea {
+public:
+    static constexpr int MarginPixels = 2;
+    static constexpr size_t MaxParts = 4;
+
+    TGChangedArea(int width, int height) : FWidth(width), FHeight(height) {}
+
+    void SetViewport(const TGRect& rect, double scale, double x, double y) {
+        FViewport = rect;
+        FScale = scale;
+        FOffsetX = x;
+        FOffsetY = y;
+    }
+    // Vertices start with their positions as floats.
+    void AddTriangle(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+        for (const uint8_t* vertex : {a, b, c}) {
+            float position[2];
+            std::memcpy(position, vertex, sizeof(position));
+            const double x = FViewport.Left + (position[0] + FOffsetX) * FScale + 0.5;
+            const double y = FViewport.Top + (position[1] + FOffsetY) * FScale + 0.5;
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                Add({0, 0, FWidth, FHeight});
+                return;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        const auto clamp = [](double value, int high) {
+            return static_cast<int32_t>(std::clamp(value, 0.0, static_cast<double>(high)));
+        };
+        Add({.Top = clamp(std::floor(top) - MarginPixels, FHeight),
+             .Left = clamp(std::floor(left) - MarginPixels, FWidth),
+             .Right = clamp(std::ceil(right) + MarginPixels, FWidth),
+             .Bottom = clamp(std::ceil(bottom) + MarginPixels, FHeight)});
+    }
+    const std::vector<TGRect>& Parts() const { return FParts; }
+
+private:
+    static TGRect Joined(const TGRect& a, const TGRect& b) {
+        return {.Top = std::min(a.Top, b.Top),
+                .Left = std::min(a.Left, b.Left),
+                .Right = std::max(a.Right, b.Right),
+                .Bottom = std::max(a.Bottom, b.Bottom)};
+    }
+    static int64_t Pixels(const TGRect& rect) { return int64_t{rect.Width()} * rect.Height(); }
+    static bool Touch(const TGRect& a, const TGRect& b) {
+        return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+    }
+
+    void Add(TGRect rect) {
+        if (rect.Width() <= 0 || rect.Height() <= 0) {
+            return;
+        }
+        for (size_t i = 0; i < FParts.size();) {
+            if (Touch(FParts[i], rect)) {
+                rect = Joined(FParts[i], rect);
+                FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        FParts.push_back(rect);
+        if (FParts.size() > MaxParts) {
+            JoinCheapestPair();
+        }
+    }
+
+    void JoinCheapestPair() {
+        size_t first = 0, second = 1;
+        int64_t cheapest = INT64_MAX;
+        for (size_t i = 0; i < FParts.size(); ++i) {
+            for (size_t j = i + 1; j < FParts.size(); ++j) {
+                const int64_t added =
+                    Pixels(Joined(FParts[i], FParts[j])) - Pixels(FParts[i]) - Pixels(FParts[j]);
+                if (added < cheapest) {
+                    cheapest = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        const TGRect joined = Joined(FParts[first], FParts[second]);
+        FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(second));
+        FParts.erase(FParts.begin() + static_cast<ptrdiff_t>(first));
+        Add(joined);
+    }
+
+    int FWidth;
+    int FHeight;
+    TGRect FViewport;
+    double FScale = 1.0;
+    double FOffsetX = 0.0;
+    double FOffsetY = 0.0;
+    std::vector<TGRect> FParts;
+};
+
 // The renderer calls of one scene, kept until its end so that a scene repeating the last one
 // need not be drawn again. Outside a scene, calls go straight through. The list holds the
 // textures it names, so a texture released during the scene lives until it has been drawn.
@@ -208,14 +314,64 @@ public:
 
     // Sends the recorded calls in order and forgets them; false when a draw failed.
     bool Submit() {
+        const bool ok = SendRecorded();
+        FCommands.clear();
+        FVertices.clear();
+        return ok;
+    }
+
+    // Sends the recorded scene once through each clipping rectangle (once unclipped when there
+    // are none); it then stands as the picture in the back buffer, which the next scene is
+    // compared with. The textures are known by serial number from then on and no longer held.
+    bool SubmitAsShown(const std::vector<TGRect>& parts) {
         bool ok = true;
-        for (const TCommand& command : FCommands) {
-            const bool draws = command.Kind == TKind::Draw || command.Kind == TKind::DrawList;
-            ok = Send(command, draws ? FVertices.data() + command.Offset : nullptr) && ok;
+        if (parts.empty()) {
+            ok = SendRecorded();
+        }
+        for (const TGRect& part : parts) {
+            FBackend.SetScissor(&part);
+            ok = SendRecorded() && ok;
+        }
+        if (!parts.empty()) {
+            FBackend.SetScissor(nullptr);
+        }
+        FShown = std::move(FCommands);
+        FShownVertices = std::move(FVertices);
+        for (TCommand& command : FShown) {
+            command.Keep = nullptr;
+            command.Texture = nullptr;
         }
         FCommands.clear();
         FVertices.clear();
         return ok;
+    }
+    void ForgetShown() {
+        FShown.clear();
+        FShownVertices.clear();
+    }
+
+    // The parts of a back buffer of `width` x `height` pixels where the recorded scene differs
+    // from the shown one; none when they cannot be compared that way (another sequence of calls
+    // or states, drawing into render targets, nothing shown). Empty when they draw the same.
+    std::optional<std::vector<TGRect>> ChangedParts(int width, int height) const {
+        if (FShown.size() != FCommands.size() || FShown.empty()) {
+            return std::nullopt;
+        }
+        TGChangedArea area(width, height);
+        for (size_t i = 0; i < FCommands.size(); ++i) {
+            const TCommand& now = FCommands[i];
+            const TCommand& shown = FShown[i];
+            if (!SameCall(now, shown) || (now.Kind == TKind::Target && now.Value != 0)) {
+                return std::nullopt;
+            }
+            if (now.Kind == TKind::Viewport) {
+                area.SetViewport(now.Rect, now.Scale, now.X, now.Y);
+            } else if (now.Kind == TKind::Draw || now.Kind == TKind::DrawList) {
+                AddChangedVertices(area, now.Kind == TKind::DrawList, now.A, now.B,
+                                   FVertices.data() + now.Offset, FShownVertices.data() + shown.Offset);
+            }
+        }
+        return area.Parts();
     }
 
     void BeginScene() { Add({.Kind = TKind::BeginScene}); }
@@ -260,6 +416,16 @@ private:
         HashBytes(vertices, bytes);
         Add(std::move(command));
         return true;
+    }
+
+    // Sends the recorded calls in order; false when a draw failed.
+    bool SendRecorded() {
+        bool ok = true;
+        for (const TCommand& command : FCommands) {
+            const bool draws = command.Kind == TKind::Draw || command.Kind == TKind::DrawList;
+            ok = Send(command, draws ? FVertices.data() + command.Offset : nullptr) && ok;
+        }
+        return ok;
     }
 
     static constexpr uint64_t OffsetBasis = 14695981039346656037ull;
@@ -373,11 +539,62 @@ private:
         return true;
     }
 
+    // The same renderer call with the same state; draws of the same size (their vertices are
+    // compared apart).
+    static bool SameCall(const TCommand& a, const TCommand& b) {
+        return a.Kind == b.Kind && a.A == b.A && a.B == b.B && a.C == b.C && a.Value == b.Value &&
+               a.Rect == b.Rect && a.Scale == b.Scale && a.X == b.X && a.Y == b.Y;
+    }
+
+    // Grows the area by every triangle with a vertex that differs between the two draws, where
+    // it was and where it is now. Triangles with two corners in one place draw nothing: they
+    // join the strips of a batch, and their corners may lie anywhere on the screen.
+    static void AddChangedVertices(TGChangedArea& area, bool list, int stride, int triangles,
+                                   const uint8_t* now, const uint8_t* shown) {
+        const int count = list ? 3 * triangles : triangles + 2;
+        const auto size = static_cast<size_t>(stride);
+        auto vertex = [size](const uint8_t* vertices, int index) {
+            return vertices + static_cast<size_t>(index) * size;
+        };
+        std::vector<bool> changed(static_cast<size_t>(count));
+        bool any = false;
+        for (int v = 0; v < count; ++v) {
+            changed[static_cast<size_t>(v)] = std::memcmp(vertex(now, v), vertex(shown, v), size) != 0;
+            any = any || changed[static_cast<size_t>(v)];
+        }
+        if (!any) {
+            return;
+        }
+        for (int t = 0; t < triangles; ++t) {
+            const int first = list ? 3 * t : t;
+            if (!changed[static_cast<size_t>(first)] && !changed[static_cast<size_t>(first + 1)] &&
+                !changed[static_cast<size_t>(first + 2)]) {
+                continue;
+            }
+            for (const uint8_t* vertices : {now, shown}) {
+                if (!Degenerate(vertex(vertices, first), vertex(vertices, first + 1),
+                                vertex(vertices, first + 2))) {
+                    area.AddTriangle(vertex(vertices, first), vertex(vertices, first + 1),
+                                     vertex(vertices, first + 2));
+                }
+            }
+        }
+    }
+
+    static bool Degenerate(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+        constexpr size_t position = 2 * sizeof(float);
+        return std::memcmp(a, b, position) == 0 || std::memcmp(b, c, position) == 0 ||
+               std::memcmp(a, c, position) == 0;
+    }
+
     IGRenderBackend& FBackend;
     bool FRecording = false;
     std::vector<TCommand> FCommands;
     std::vector<uint8_t> FVertices;
     uint64_t FHash = OffsetBasis;
+    // The scene now in the back buffer, as sent.
+    std::vector<TCommand> FShown;
+    std::vector<uint8_t> FShownVertices;
 };
 
 TGGraphicsDevice::TGGraphicsDevice(IGRenderBackend& backend, IGWindow* window, IGTickSource& ticks,
@@ -509,12 +726,47 @@ void TGGraphicsDevice::EndFrame() {
         FAppliedValid = false;
         FFrameStats = TGFrameStats();
     } else {
-        SubmitRecorded();
+        SubmitScene();
         FLastFrameHash = hash;
         FLastFrameValid = true;
         FFrameStats.Submitted = true;
     }
     FLastFrameStats = FFrameStats;
+}
+
+// The back buffer keeps the last presented scene, so a scene that makes the same calls with
+// some vertices moved need only be drawn where they were and where they are: the renderer
+// clips every draw to that part, and the pixels outside it are those the whole scene would
+// draw there again.
+void TGGraphicsDevice::SubmitScene() {
+    const int64_t screen = int64_t{FWidth} * FHeight;
+    FFrameStats.RedrawnPixels = screen;
+    if (FSceneSubmitted) {
+        // Part of the scene went to the renderer already: it is drawn whole and compared with
+        // nothing next time.
+        if (!FDrawList->Submit()) {
+            FDrawFailed = true;
+        }
+        FDrawList->ForgetShown();
+        return;
+    }
+    std::vector<TGRect> parts;
+    if (FSkipSameFrames && FLastFrameValid) {
+        if (std::optional<std::vector<TGRect>> changed = FDrawList->ChangedParts(FWidth, FHeight)) {
+            int64_t pixels = 0;
+            for (const TGRect& part : *changed) {
+                pixels += int64_t{part.Width()} * part.Height();
+            }
+            // Drawn whole when the parts cover most of the screen: each part sends the scene again.
+            if (pixels * 4 < screen * 3) {
+                parts = std::move(*changed);
+                FFrameStats.RedrawnPixels = pixels;
+            }
+        }
+    }
+    if (!FDrawList->SubmitAsShown(parts)) {
+        FDrawFailed = true;
+    }
 }
 
 // What the scene drew into render targets is sent. The back buffer keeps the last seen scene:

@@ -140,6 +140,9 @@ public:
         int TextureSwitches = 0;
         int BlendChanges = 0;
         bool Submitted = false;
+        // The pixels of the back buffer the scene was drawn into: all of them, or only the part
+        // where it differs from the scene before it.
+        int64_t RedrawnPixels = 0;
     };
     const TGFrameStats& LastFrameStats() const { return FLastFrameStats; }
     // The textures alive now, grouped by size, format and kind, with the bytes their texels
@@ -219,6 +222,9 @@ private:
     void AppendListToBatch(const IGVertexBuffer& buffer, int triangles);
     // Sends what the scene recorded so far; the scene can then no longer be skipped.
     void SubmitRecorded();
+    // Sends the ended scene, drawn only where it differs from the last presented one when the
+    // two can be compared.
+    void SubmitScene();
     // Counts what the batch about to be drawn changes against the one drawn before it.
     void CountDrawnChanges();
     void TextureChanged() { FLastFrameValid = false; }

@@ -25,6 +25,7 @@ public:
     void BeginScene() override { ++Scenes; }
     void Clear(uint32_t) override { ++Clears; }
     void EndScene() override {}
+    void SetScissor(const TGRect* rect) override { Scissors.push_back(rect ? *rect : TGRect{}); }
     bool Present() override {
         ++Presents;
         return !LoseOnPresent;
@@ -69,6 +70,8 @@ public:
     int ListDraws = 0;
     int Triangles = 0;
     std::vector<std::string> Calls;
+    // Every scissor set, an empty rectangle for none.
+    std::vector<TGRect> Scissors;
 
 private:
     int FMaxTextureSize;

@@ -66,6 +66,9 @@ public:
 
     virtual void BeginScene() = 0;
     virtual void Clear(uint32_t argb) = 0;
+    // Clears and draws into the back buffer touch only the pixels of this rectangle (top row
+    // first) from now on; null: every pixel again. Render targets are never clipped.
+    virtual void SetScissor(const TGRect* rect) = 0;
     virtual void EndScene() = 0;
     // Shows the back buffer in the window; false when the display was lost.
     virtual bool Present() = 0;

@@ -115,7 +115,7 @@ TGBaseAppData::~TGBaseAppData() {
 
 void TGBaseAppData::LoadCoreConfig(const std::string& coreConfigName) {
     // Both configuration files load with circular checking off; cycles are still caught.
-    TGConfigProcessor processor(FProgramFolder, coreConfigName, false, FCaches);
+    TGConfigProcessor processor(FProgramFolder, coreConfigName, FCaches);
     Config = CreateXMLSnapshot(processor.DocumentElement(), coreConfigName);
 }
 

@@ -64,7 +64,7 @@ TEST(ConfigPreprocessor, TextWithoutKeysPassesThroughByteForByte) {
                              "\xFF\n"s;
     ASSERT_EQ(text[text.size() - 3], '\0');
     dir.Write("plain.xml", text);
-    TGConfigPreprocessor preprocessor(dir.Path(), false);
+    TGConfigPreprocessor preprocessor(dir.Path());
     EXPECT_EQ(preprocessor.ProcessFile("plain.xml"), text);
     preprocessor.Process("plain.xml", "plain.out", false, false);
     EXPECT_EQ(test::ReadFile(dir.Path() / "plain.out"), text);
@@ -78,7 +78,7 @@ TEST(ConfigPreprocessor, UnknownKeysAndIncludeWithoutPatternVanish) {
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         dir.Write("main.xml", "<" + key + ">");
-        EXPECT_EQ(TGConfigPreprocessor(dir.Path(), true).ProcessFile("main.xml"), "<>");
+        EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), "<>");
     }
 }
 
@@ -86,7 +86,7 @@ TEST(ConfigPreprocessor, CurrentDirAtTopLevelIsTheProgramFolderWithoutSeparator)
     TempDir dir;
     dir.Write("main.xml", "[%currentdir%]|[% CurrentDir %]");
     const std::string folder = dir.Path().string();
-    TGConfigPreprocessor preprocessor(folder + "/", false);
+    TGConfigPreprocessor preprocessor(folder + "/");
     EXPECT_EQ(preprocessor.ExpandKey("CURRENTDIR"), folder);
     EXPECT_EQ(preprocessor.ProcessFile("main.xml"), folder + "|" + folder);
 }
@@ -138,7 +138,7 @@ TEST(ConfigPreprocessor, IncludeOrderAndRecursion) {
     for (const TIncludeCase& c : cases) {
         SCOPED_TRACE(c.Key);
         dir.Write("main.xml", "<" + c.Key + ">");
-        EXPECT_EQ(TGConfigPreprocessor(dir.Path(), true).ProcessFile("main.xml"), "<" + c.Expected + ">");
+        EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), "<" + c.Expected + ">");
     }
 }
 
@@ -147,7 +147,7 @@ TEST(ConfigPreprocessor, SkipsNonRegularFiles) {
     dir.Write("parts/a.xml", "a;");
     fs::create_symlink("nowhere.xml", dir.Path() / "parts/b.xml");
     dir.Write("main.xml", "[%INCLUDE parts/*.xml%]");
-    EXPECT_EQ(TGConfigPreprocessor(dir.Path(), false).ProcessFile("main.xml"), "a;");
+    EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), "a;");
 }
 
 TEST(ConfigPreprocessor, QuotedPatternWithSpaces) {
@@ -155,7 +155,7 @@ TEST(ConfigPreprocessor, QuotedPatternWithSpaces) {
     dir.Write("my parts/one file.xml", "1;");
     dir.Write("my parts/two.xml", "2;");
     dir.Write("main.xml", "[% INCLUDE  \"my parts/*.xml\" %]|[%INCLUDE \"my parts/one file.xml\"%]");
-    EXPECT_EQ(TGConfigPreprocessor(dir.Path(), true).ProcessFile("main.xml"), "1;2;|1;");
+    EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), "1;2;|1;");
 }
 
 TEST(ConfigPreprocessor, SubFolderFileHasItsOwnCurrentDirButIncludesFromProgramFolder) {
@@ -165,13 +165,12 @@ TEST(ConfigPreprocessor, SubFolderFileHasItsOwnCurrentDirButIncludesFromProgramF
     dir.Write("sub/child.xml", "[%CURRENTDIR%]|[%INCLUDE leaf.xml%]");
     dir.Write("main.xml", "[%INCLUDE sub/child.xml%]|[%CURRENTDIR%]");
     const std::string root = dir.Path().string();
-    EXPECT_EQ(TGConfigPreprocessor(dir.Path(), false).ProcessFile("main.xml"),
-              root + "/sub|root leaf|" + root);
+    EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), root + "/sub|root leaf|" + root);
 }
 
 TEST(ConfigPreprocessor, MissingFileError) {
     TempDir dir;
-    TGConfigPreprocessor preprocessor(dir.Path(), false);
+    TGConfigPreprocessor preprocessor(dir.Path());
     EXPECT_EQ(ErrorText([&] { preprocessor.ProcessFile("nope.xml"); }),
               "Config preprocessing:  File not found: " + Quoted(dir.Path() / "nope.xml"));
     EXPECT_EQ(ErrorText([&] { preprocessor.Process("sub/nope.xml", "out.cr", true, true); }),
@@ -179,14 +178,12 @@ TEST(ConfigPreprocessor, MissingFileError) {
     EXPECT_FALSE(fs::exists(dir.Path() / "out.cr"));
 }
 
-class ConfigPreprocessorCycle : public testing::TestWithParam<bool> {};
-
-TEST_P(ConfigPreprocessorCycle, IsReportedWhateverCheckCircularSays) {
+TEST(ConfigPreprocessorCycle, IsReportedWithTheFilesOfTheLoop) {
     TempDir dir;
     const fs::path a = dir.Write("a.xml", "<a>[%INCLUDE b.xml%]</a>");
     const fs::path b = dir.Write("b.xml", "<b>[%INCLUDE A.XML%]</b>");
     dir.Write("self.xml", "[%INCLUDE self.xml%]");
-    TGConfigPreprocessor preprocessor(dir.Path(), GetParam());
+    TGConfigPreprocessor preprocessor(dir.Path());
     EXPECT_EQ(ErrorText([&] { preprocessor.ProcessFile("a.xml"); }),
               "Config preprocessing:  Circular reference. File " + Quoted(b) + " references file " +
                   Quoted(a) + ", which includes " + Quoted(b));
@@ -200,15 +197,13 @@ TEST_P(ConfigPreprocessorCycle, IsReportedWhateverCheckCircularSays) {
     EXPECT_EQ(preprocessor.ProcessFile("ok.xml"), "fine");
 }
 
-TEST_P(ConfigPreprocessorCycle, SameSiblingTwiceIsNotACycle) {
+TEST(ConfigPreprocessorCycle, SameSiblingTwiceIsNotACycle) {
     TempDir dir;
     dir.Write("s.xml", "<s/>");
     dir.Write("mid.xml", "[%INCLUDE s.xml%]");
     dir.Write("main.xml", "[%INCLUDE s.xml%][%INCLUDE mid.xml%][%INCLUDE S.xml%]");
-    EXPECT_EQ(TGConfigPreprocessor(dir.Path(), GetParam()).ProcessFile("main.xml"), "<s/><s/><s/>");
+    EXPECT_EQ(TGConfigPreprocessor(dir.Path()).ProcessFile("main.xml"), "<s/><s/><s/>");
 }
-
-INSTANTIATE_TEST_SUITE_P(CheckCircular, ConfigPreprocessorCycle, testing::Bool());
 
 // --- Caches -------------------------------------------------------------------------------------
 
@@ -237,7 +232,7 @@ TEST(ConfigCache, ProcessWritesTheRequestedForm) {
     const std::vector<TCacheCase> cases = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const TCacheCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "compress " << c.Compress << " scramble " << c.Scramble);
-        TGConfigPreprocessor(dir.Path(), false).Process("main.xml", "main.xml.cr", c.Compress, c.Scramble);
+        TGConfigPreprocessor(dir.Path()).Process("main.xml", "main.xml.cr", c.Compress, c.Scramble);
         std::string bytes = test::ReadFile(dir.Path() / "main.xml.cr");
         if (c.Scramble) {
             bytes = ScrambleConfig(bytes);
@@ -253,7 +248,7 @@ TEST(ConfigCache, RoundTripThroughScrambledCache) {
         text += "<item index=\"" + std::to_string(i * 7919 % 1000) + "\"/>\n";
     }
     dir.Write("big.xml", text);
-    TGConfigPreprocessor(dir.Path(), false).Process("big.xml", "big.xml.cr", true, true);
+    TGConfigPreprocessor(dir.Path()).Process("big.xml", "big.xml.cr", true, true);
     const std::string cache = test::ReadFile(dir.Path() / "big.xml.cr");
     ASSERT_GT(cache.size(), 256u);
     EXPECT_EQ(UnpackConfigCache(cache), text);
@@ -275,7 +270,7 @@ TEST(ConfigProcessor, LoadsAssembledConfigurationAndKeepsItsCache) {
     dir.Write("Parts/Screens.xml", "<screen name=\"menu\"/>");
     dir.Write("GameConfig.xml", "<?xml version=\"1.0\"?>\n<config>[%INCLUDE parts/*.xml%]</config>\n");
     {
-        TGConfigProcessor processor(dir.Path(), "gameconfig.xml", false);
+        TGConfigProcessor processor(dir.Path(), "gameconfig.xml");
         pugi::xml_node root = processor.DocumentElement();
         EXPECT_STREQ(root.name(), "config");
         EXPECT_STREQ(root.child("screen").attribute("name").value(), "menu");
@@ -286,7 +281,7 @@ TEST(ConfigProcessor, LoadsAssembledConfigurationAndKeepsItsCache) {
 
     // A shipped installation has only the cache.
     fs::remove(dir.Path() / "GameConfig.xml");
-    TGConfigProcessor fromCache(dir.Path(), dir.Path() / "GameConfig.xml", true);
+    TGConfigProcessor fromCache(dir.Path(), dir.Path() / "GameConfig.xml");
     EXPECT_STREQ(fromCache.DocumentElement().child("screen").attribute("name").value(), "menu");
 }
 
@@ -294,16 +289,14 @@ TEST(ConfigProcessor, CacheIsRebuiltWhenDamagedAndGoesToTheMirrorOfAReadOnlyFold
     TempDir dir;
     dir.Write("data/Config.xml", "<config/>");
     const fs::path beside = dir.Write("data/Config.xml.cr", "\x12\x34 damaged");
-    EXPECT_STREQ(TGConfigProcessor(dir.Path() / "data", "Config.xml", false).DocumentElement().name(),
-                 "config");
+    EXPECT_STREQ(TGConfigProcessor(dir.Path() / "data", "Config.xml").DocumentElement().name(), "config");
     EXPECT_EQ(UnpackConfigCache(test::ReadFile(beside)), "<config/>");
 
     dir.Write("data/Config.xml", "<changed/>");
     TGCacheLocation readOnly(dir.Path() / "data", dir.Path() / "cache",
                              [](const fs::path&) { return false; });
-    EXPECT_STREQ(
-        TGConfigProcessor(dir.Path() / "data", "Config.xml", false, readOnly).DocumentElement().name(),
-        "changed");
+    EXPECT_STREQ(TGConfigProcessor(dir.Path() / "data", "Config.xml", readOnly).DocumentElement().name(),
+                 "changed");
     EXPECT_EQ(UnpackConfigCache(test::ReadFile(beside)), "<config/>");
     EXPECT_EQ(UnpackConfigCache(test::ReadFile(dir.Path() / "cache" / "Config.xml.cr")), "<changed/>");
 }
@@ -313,7 +306,7 @@ TEST(ConfigProcessor, RelativeProgramFolderIsTakenOnce) {
     dir.Write("Config.xml", "<config/>");
     const fs::path relative = fs::relative(dir.Path(), fs::current_path());
     ASSERT_TRUE(relative.is_relative());
-    TGConfigProcessor processor(relative, "Config.xml", false);
+    TGConfigProcessor processor(relative, "Config.xml");
     EXPECT_STREQ(processor.DocumentElement().name(), "config");
     EXPECT_TRUE(fs::exists(dir.Path() / "Config.xml.cr"));
 }
@@ -322,7 +315,7 @@ TEST(ConfigProcessor, MalformedDocumentNamesFileAndLineAndKeepsCache) {
     TempDir dir;
     dir.Write("bad.xml", "<a>\n<b></a>");
     const fs::path file = dir.Write("Config.xml", "<config>\n[%INCLUDE bad.xml%]\n</config>");
-    const std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml", false); });
+    const std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml"); });
     EXPECT_EQ(error.rfind("TGConfigProcessor: ", 0), 0u) << error;
     EXPECT_NE(error.find(Quoted(file)), std::string::npos) << error;
     const std::string assembled = "<config>\n<a>\n<b></a>\n</config>";
@@ -338,19 +331,19 @@ TEST(ConfigProcessor, MalformedDocumentNamesFileAndLineAndKeepsCache) {
 TEST(ConfigProcessor, DamagedCacheNamesTheCacheAndMissingConfigurationNamesTheConfiguration) {
     TempDir dir;
     const fs::path cache = dir.Write("Config.xml.cr", "\x12\x34 damaged");
-    std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml", false); });
+    std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml"); });
     EXPECT_EQ(error.rfind("TGConfigProcessor: ", 0), 0u) << error;
     EXPECT_NE(error.find(Quoted(cache)), std::string::npos) << error;
 
     fs::remove(cache);
-    error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml", false); });
+    error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml"); });
     EXPECT_EQ(error, "Config preprocessing:  File not found: " + Quoted(dir.Path() / "Config.xml")) << error;
 }
 
 TEST(ConfigProcessor, EmptyAssembledDocumentIsAnError) {
     TempDir dir;
     const fs::path file = dir.Write("Config.xml", "[%INCLUDE nothing/*.xml%]");
-    const std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml", false); });
+    const std::string error = ErrorText([&] { TGConfigProcessor(dir.Path(), "Config.xml"); });
     EXPECT_EQ(error.rfind("TGConfigProcessor: ", 0), 0u) << error;
     EXPECT_NE(error.find(Quoted(file)), std::string::npos) << error;
 }

@@ -704,6 +704,183 @@ TEST_F(GraphicsDeviceBatch, UnseenScenesThatDrewNoPixelsKeepARepeatedSceneSkippe
     }
 }
 
+// A quad of the scenes below: its corners in drawing units, its colour and texture.
+struct TQuad {
+    float Left, Top, Right, Bottom;
+    uint32_t Color = 0xFFFFFFFFu;
+    bool OnB = false;
+};
+
+class GraphicsDevicePartial : public GraphicsDeviceBatch {
+public:
+    // Three quads far apart, all on A: batched into one strip.
+    std::vector<TQuad> Scene = {{2, 2, 10, 10}, {20, 2, 30, 12}, {40, 30, 50, 40}};
+    PGTexture Target = Device.CreateTexture(8, 8, pfA8R8G8B8, true);
+
+    void Quad(const TQuad& quad) {
+        Device.State.Stages[0].Texture = quad.OnB ? B : A;
+        PGVertexBuffer buffer = Device.CommonVertexBuffer(vfXYZDiffuseTex1, 16, 24);
+        uint8_t* bits = buffer->Lock(4, true);
+        const float corners[4][2] = {{quad.Left, quad.Top},
+                                     {quad.Right, quad.Top},
+                                     {quad.Left, quad.Bottom},
+                                     {quad.Right, quad.Bottom}};
+        for (size_t i = 0; i < 4; ++i) {
+            uint8_t* vertex = bits + i * 24;
+            std::memset(vertex, 0, 24);
+            std::memcpy(vertex, corners[i], sizeof(corners[i]));
+            std::memcpy(vertex + 12, &quad.Color, sizeof(quad.Color));
+        }
+        buffer->Unlock();
+        Device.State.VertexBuffer = buffer;
+        Device.DrawStrip(2);
+    }
+    void Frame(const std::vector<TQuad>& quads, const std::function<void()>& during = nullptr) {
+        ASSERT_TRUE(Device.BeginFrame());
+        Device.ClearScene();
+        for (const TQuad& quad : quads) {
+            Quad(quad);
+        }
+        if (during) {
+            during();
+        }
+        Device.EndFrame();
+        Device.PresentFrame();
+    }
+    // The pixels a quad covers (drawing units are pixels here).
+    static TGRect Pixels(const TQuad& quad) {
+        return {.Top = static_cast<int32_t>(quad.Top),
+                .Left = static_cast<int32_t>(quad.Left),
+                .Right = static_cast<int32_t>(quad.Right),
+                .Bottom = static_cast<int32_t>(quad.Bottom)};
+    }
+    static bool Covers(const TGRect& outer, const TGRect& inner) {
+        return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+               outer.Bottom >= inner.Bottom;
+    }
+    static bool Meets(const TGRect& a, const TGRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    }
+};
+
+// A scene that makes the calls of the last presented one with some quads moved or recoloured is
+// drawn only where those quads were and are: the renderer is given a scissor covering both
+// places and none of the quads that stayed, draws the whole scene once under it and is given
+// back the whole buffer before the present. Anything the comparison cannot see through (other
+// calls or textures, changed texels, a render target, a change covering the whole screen)
+// draws the scene whole.
+TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastPresented) {
+    struct TCase {
+        const char* Name;
+        std::function<void(std::vector<TQuad>&, GraphicsDevicePartial&)> Change;
+        std::vector<size_t> Changed; // quads of the scene drawn anew; empty: the whole scene
+        std::function<void(GraphicsDevicePartial&)> During = nullptr;
+    };
+    const TCase cases[] = {
+        {"one quad moved by three pixels", [](auto& q, auto&) { q[1].Left += 3, q[1].Right += 3; }, {1}},
+        {"one quad moved by a hundredth of a pixel", [](auto& q, auto&) { q[2].Top += 0.01f; }, {2}},
+        {"one quad recoloured", [](auto& q, auto&) { q[0].Color = 0x80FFFFFFu; }, {0}},
+        {"the first and the last quad moved", [](auto& q, auto&) { q[0].Top += 1, q[2].Left -= 1; }, {0, 2}},
+        {"a quad jumped far", [](auto& q, auto&) { q[0].Top += 30, q[0].Bottom += 30; }, {0}},
+        {"a quad more",
+         [](auto& q, auto&) {
+             q.push_back({5, 30, 8, 33});
+         },
+         {}},
+        {"a quad on another texture", [](auto& q, auto&) { q[1].OnB = true; }, {}},
+        {"a quad grown over the whole screen",
+         [](auto& q, auto&) {
+             q[0] = {0, 0, 64, 48};
+         },
+         {}},
+        {"the texels of the texture changed", [](auto&, auto& t) { TGLockGuard lock(*t.A, true); }, {}},
+        {"the window exposed", [](auto&, auto& t) { t.Device.InvalidateFrame(); }, {}},
+        {"a quad moved, drawing into a render target besides",
+         [](auto& q, auto&) { q[1].Left += 1; },
+         {},
+         [](GraphicsDevicePartial& t) {
+             TGStateGuard guard(t.Device);
+             t.Device.State.RenderTarget = t.Target;
+             t.Strip(100);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Device.InvalidateFrame();
+        const std::vector<TQuad> before = Scene;
+        // The first scene leaves the state the next ones start from.
+        Frame(before, c.During ? [this, &c] { c.During(*this); } : std::function<void()>());
+        Frame(before, c.During ? [this, &c] { c.During(*this); } : std::function<void()>());
+        std::vector<TQuad> after = before;
+        c.Change(after, *this);
+        Backend.Scissors.clear();
+        const int draws = Backend.Draws;
+        const int presents = Backend.Presents;
+        Frame(after, c.During ? [this, &c] { c.During(*this); } : std::function<void()>());
+        EXPECT_TRUE(Device.LastFrameStats().Submitted);
+        EXPECT_GE(Backend.Draws - draws, 1) << "the scene is drawn";
+        EXPECT_EQ(Backend.Presents - presents, 1);
+        if (c.Changed.empty()) {
+            EXPECT_TRUE(Backend.Scissors.empty()) << "drawn whole";
+            EXPECT_EQ(Backend.Draws - draws, Device.LastFrameStats().DrawCalls) << "the scene once";
+            EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, 64 * 48);
+            continue;
+        }
+        ASSERT_GE(Backend.Scissors.size(), 2u);
+        EXPECT_EQ(Backend.Scissors.back(), TGRect{}) << "the last scissor given back";
+        const std::vector<TGRect> parts(Backend.Scissors.begin(), Backend.Scissors.end() - 1);
+        EXPECT_EQ(Backend.Draws - draws, static_cast<int>(parts.size()))
+            << "the scene once through each part";
+        int64_t pixels = 0;
+        for (const TGRect& part : parts) {
+            pixels += int64_t{part.Width()} * part.Height();
+        }
+        EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, pixels);
+        auto covered = [&parts](const TGRect& rect) {
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                for (int x = rect.Left; x < rect.Right; ++x) {
+                    if (std::none_of(parts.begin(), parts.end(), [x, y](const TGRect& part) {
+                            return Covers(part, TGRect{.Top = y, .Left = x, .Right = x + 1, .Bottom = y + 1});
+                        })) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (std::find(c.Changed.begin(), c.Changed.end(), i) != c.Changed.end()) {
+                EXPECT_TRUE(covered(Pixels(before[i]))) << "where quad " << i << " was";
+                EXPECT_TRUE(covered(Pixels(after[i]))) << "where quad " << i << " is";
+            } else {
+                for (const TGRect& part : parts) {
+                    EXPECT_FALSE(Meets(part, Pixels(before[i]))) << "quad " << i << " stayed";
+                }
+            }
+        }
+    }
+}
+
+// The back buffer holds the last presented scene, not the unseen ones drawn since: the next seen
+// scene is compared with the presented one.
+TEST_F(GraphicsDevicePartial, UnseenScenesBetweenAreNotTakenForThePicture) {
+    Frame(Scene);
+    Frame(Scene);
+    std::vector<TQuad> unseen = Scene;
+    unseen[2].Left -= 20;
+    Device.SetFramesUnseen(true);
+    Frame(unseen);
+    Device.SetFramesUnseen(false);
+    std::vector<TQuad> seen = Scene;
+    seen[1].Top += 1;
+    Backend.Scissors.clear();
+    Frame(seen);
+    ASSERT_EQ(Backend.Scissors.size(), 2u) << "one part, then none";
+    EXPECT_TRUE(Covers(Backend.Scissors[0], Pixels(seen[1])));
+    EXPECT_FALSE(Meets(Backend.Scissors[0], Pixels(unseen[2]))) << "the unseen move is not in the buffer";
+    EXPECT_FALSE(Meets(Backend.Scissors[0], Pixels(Scene[2])));
+}
+
 TEST_F(GraphicsDeviceBatch, CountsDrawCallsAndTextureSwitchesOfTheScene) {
     ASSERT_TRUE(Device.BeginFrame());
     Device.ClearScene();
