@@ -64,7 +64,7 @@ std::vector<std::string> EventsStartingWith(const fs::path& trace, const std::st
     return events;
 }
 
-// A campaign with a secret map of two pieces, the developer's M to burst colour cells and the
+// A campaign whose first secret map has two pieces, the developer's M to burst colour cells and the
 // tips off (the puzzle must start without its tip): two bursts open the puzzle screen.
 class PuzzleScreenRun : public ::testing::Test {
 protected:
@@ -72,9 +72,10 @@ protected:
         fs::copy(QM_BINARY_DIR "/data", Data(), fs::copy_options::recursive);
         test::EditFile(Data() / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
                        "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
-        test::EditFile(
-            Data() / "GameConfig.xml", "</GameConfig>",
-            "<SecretMap><Piece X=\"0\" Y=\"0\"/><Piece X=\"60\" Y=\"0\"/></SecretMap></GameConfig>");
+        // The first shipped map loses its lower row of pieces; the others stay for the reveal.
+        test::EditFile(Data() / "config/game/SecretMaps.xml",
+                       "  <Piece X=\"14\" Y=\"104\"/>\n  <Piece X=\"144\" Y=\"104\"/>\n</SecretMap>",
+                       "</SecretMap>");
         const fs::path level = Data() / "config/game/levels/Level1.xml";
         const std::string text = ReadText(level);
         const std::regex secret(
@@ -114,12 +115,13 @@ TEST_F(PuzzleScreenRun, TheScriptedSolutionWinsAndPlayGoesOn) {
     EXPECT_GT(FrameOf(Trace(), "puzzle-intro"), 0u) << "the intro starts with the tips off";
     const std::string keys = OpenKeys + ClickOn(play, 1, 0) + ClickOn(play + 10, 2, 0);
     CommandResult run =
-        Game(static_cast<int>(play) + 500, keys,
+        Game(static_cast<int>(play) + 1200, keys,
              "--screenshot " + std::to_string(play - 120) + ":" + (dir.Path() / "intro.png").string() +
                  " --screenshot " + std::to_string(play + 80) + ":" + (dir.Path() / "won.png").string());
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(EventsStartingWith(Trace(), "puzzle-"),
-              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-play", "puzzle-won"}));
+              (std::vector<std::string>{"puzzle-open", "puzzle-intro", "puzzle-play", "puzzle-won",
+                                        "puzzle-land"}));
     // The first win's reward is an extra bonus: the bonus screen comes before play goes on.
     EXPECT_EQ(EventsStartingWith(Trace(), "screen"),
               (std::vector<std::string>{"screen GameScreen", "screen PuzzleScreen", "screen BonusScreen",

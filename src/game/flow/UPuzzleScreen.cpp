@@ -25,6 +25,7 @@
 #include "USCLTimeBar.h"
 #include "USafeFormat.h"
 #include "USecretLevelField.h"
+#include "UTerraIncognitaWidget.h"
 #include "UTipManager.h"
 
 #include <algorithm>
@@ -523,8 +524,7 @@ void TPuzzleScreen::ContinueClick(const std::string& sender) {
     if (sender == notice::WellDone) {
         WidgetAs<TGWidButton>(Named("ContinueBtn")).SetCaption("@UPuzzleScreen1");
         Named("UndoBtn").Hide();
-        // The revealed land of the map comes here; until then the puzzle is left at once.
-        HidePlayWidgets();
+        ShowRevealedLand();
         return;
     }
     if (Named(notice::WellDone).IsVisible()) {
@@ -547,6 +547,18 @@ void TPuzzleScreen::ContinueClick(const std::string& sender) {
         field.HideEffect = std::make_shared<TFakeDissolveEffect>(AppData(), field, false, ExitEffectSeconds);
     }
     field.Hide();
+}
+
+// The land of the map just completed is revealed over the screen; the time bar rests meanwhile,
+// and a press on the land leaves the puzzle as Continue does.
+void TPuzzleScreen::ShowRevealedLand() {
+    auto& land = WidgetAs<TTerraIncognitaWidget>(Named(TTerraIncognitaWidget::ClassName));
+    land.OnShown = [] { TheGameManager().SCLTimeBar().SetFrozen(true); };
+    land.OnHidden = [] { TheGameManager().SCLTimeBar().SetFrozen(false); };
+    land.SetClickHandler([this] { ContinueClick(TTerraIncognitaWidget::ClassName); });
+    land.Show();
+    FAutoShownFor = 0.0;
+    Manager().TraceEvent("puzzle-land");
 }
 
 void TPuzzleScreen::ExitYes() {
@@ -677,6 +689,14 @@ void TPuzzleScreen::AutoAnswer(double seconds) {
         }
     }
     if (FLeaving) {
+        return;
+    }
+    auto& land = WidgetAs<TTerraIncognitaWidget>(Named(TTerraIncognitaWidget::ClassName));
+    if (land.IsVisible()) {
+        if (FAutoShownFor >= AutoLandSeconds && !land.IsInEffect()) {
+            FAutoShownFor = 0.0;
+            land.Press();
+        }
         return;
     }
     if (Named("ExitConfirm").IsVisible()) {

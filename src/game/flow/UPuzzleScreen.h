@@ -56,6 +56,8 @@ public:
     // touches for this long is left.
     static constexpr double AutoAnswerSeconds = 0.5;
     static constexpr double AutoLeaveSeconds = 6.0;
+    // Long enough to see the map picture settle on its region and the region flash.
+    static constexpr double AutoLandSeconds = 4.0;
     // The points of the first win, as the well-done dialog shows them.
     static constexpr int FirstWinReward = 10000;
 
@@ -88,6 +90,7 @@ public:
 
     // The player's ways: the continue (leave) button, undo, and the answers to "ExitConfirm".
     void ContinueClick(const std::string& sender);
+    void ShowRevealedLand();
     void UndoClick();
     void ExitYes();
     void ExitNo();

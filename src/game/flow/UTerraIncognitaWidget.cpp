@@ -70,6 +70,10 @@ void TTerraIncognitaWidget::Hide() {
 
 void TTerraIncognitaWidget::MouseDown(int button, const TGInputState& state) {
     TGWidget::MouseDown(button, state);
+    Press();
+}
+
+void TTerraIncognitaWidget::Press() {
     Hide();
     if (FClickHandler) {
         FClickHandler();

@@ -42,6 +42,8 @@ public:
     void Hide() override;
     void DrawSelf() override;
     void MouseDown(int button, const TGInputState& state) override;
+    // The land hides and hands over to its click handler, as a press of the mouse does.
+    void Press();
     bool AcceptsMouse() const override { return true; }
 
     // Where the widget reads the maps and draws; without one, the campaign's.
