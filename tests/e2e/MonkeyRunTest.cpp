@@ -135,8 +135,9 @@ TEST_P(MonkeyRun, RandomInputEndsNormallyAndLeavesAReadableSave) {
         lastSaved = (*it)[1].str();
     }
     std::smatch campaign;
-    ASSERT_TRUE(std::regex_search(dump.Out, campaign,
-                                  std::regex(R"(player 1: "Builder"\n  campaign: level (\d+\.\d+),)")))
+    ASSERT_TRUE(std::regex_search(
+        dump.Out, campaign,
+        std::regex(R"(player 1: "Builder"\n(?:  options: [^\n]*\n)?  campaign: level (\d+\.\d+),)")))
         << dump.Out;
     EXPECT_EQ(campaign[1].str(), lastSaved) << dump.Out;
 }

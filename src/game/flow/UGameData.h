@@ -77,7 +77,8 @@ public:
     bool HardwareCursor() const override { return Players->CurrentOptions().HardwareCursor; }
     void SetMusicVolume(int volume) override;
     void SetSoundVolume(int volume) override;
-    void SetMuteSounds(bool on);
+    void SetMuteSounds(bool on) override;
+    bool MuteSounds() const override { return Players->CurrentOptions().MuteSounds; }
     // The current player's tips switch ("TipsEnabled" in the player's record).
     void SetTipsEnabled(bool on) override;
     // The system's arrow instead of the game's own pointer.

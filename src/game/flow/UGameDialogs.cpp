@@ -4,6 +4,8 @@
 #include "UGError.h"
 #include "UGEventTrace.h"
 #include "UGKeys.h"
+#include "UGResManager.h"
+#include "UGSprite.h"
 #include "UGTimer.h"
 #include "UGWidCheckBox.h"
 #include "UGWidScrollBar.h"
@@ -18,6 +20,9 @@ namespace qm {
 namespace {
 
 constexpr int MaxVolume = 100;
+
+const std::string HelpExampleWidgetPrefix = "Example";
+constexpr double HelpExampleFramesPerSecond = 4.0;
 
 // The key event a dialog has answered: every visible widget hears each key, and a dialog that
 // closes on it must not let the one below answer the same key.
@@ -157,6 +162,9 @@ void TOptionsDialog::AfterLoad() {
     CheckBox(*this, "ShowTips").OnClick = [this](TGWidget& box) {
         Options().SetTipsEnabled(dynamic_cast<TGWidCheckBox&>(box).Checked);
     };
+    CheckBox(*this, "MuteSounds").OnClick = [this](TGWidget& box) {
+        Options().SetMuteSounds(dynamic_cast<TGWidCheckBox&>(box).Checked);
+    };
     GetChild("OkBtn").OnClick = [this](TGWidget&) { Ok(); };
     GetChild("CancelBtn").OnClick = [this](TGWidget&) { Cancel(); };
 }
@@ -173,8 +181,8 @@ IGameOptions& TOptionsDialog::Options() const {
 
 void TOptionsDialog::Opened() {
     const IGameOptions& options = Options();
-    FSaved = {options.MusicVolume(), options.SoundVolume(), options.FullScreen(), options.HardwareCursor(),
-              options.TipsEnabled()};
+    FSaved = {options.MusicVolume(),    options.SoundVolume(), options.FullScreen(),
+              options.HardwareCursor(), options.TipsEnabled(), options.MuteSounds()};
     ShowValues();
 }
 
@@ -185,6 +193,7 @@ void TOptionsDialog::ShowValues() {
     CheckBox(*this, "FullScreen").Checked = options.FullScreen();
     CheckBox(*this, "HardwareCursor").Checked = options.HardwareCursor();
     CheckBox(*this, "ShowTips").Checked = options.TipsEnabled();
+    CheckBox(*this, "MuteSounds").Checked = options.MuteSounds();
 }
 
 void TOptionsDialog::Ok() {
@@ -202,6 +211,7 @@ void TOptionsDialog::Cancel() {
     }
     options.SetHardwareCursor(FSaved.HardwareCursor);
     options.SetTipsEnabled(FSaved.TipsEnabled);
+    options.SetMuteSounds(FSaved.MuteSounds);
     ShowValues();
 }
 
@@ -241,10 +251,37 @@ void THelpDialog::AfterLoad() {
     OnAfterDraw = [this](TGWidget&) { DrawTexts(); };
     GetChild("NextBtn").OnClick = [this](TGWidget&) { Next(); };
     GetChild("BackBtn").OnClick = [this](TGWidget&) { Back(); };
+    WireExamples();
     const auto* game = dynamic_cast<const TGameData*>(&AppData());
     if (game && game->GameConfig) {
         LoadTexts(*game->GameConfig);
     }
+}
+
+void THelpDialog::WireExamples() {
+    for (const char* page : {"Page1", "Page2"}) {
+        TGWidget* holder = FindChild(page);
+        if (!holder) {
+            continue;
+        }
+        for (const std::unique_ptr<TGWidget>& child : holder->Children()) {
+            if (child->Name.starts_with(HelpExampleWidgetPrefix)) {
+                child->OnDraw = [this](TGWidget& example) { DrawExample(example); };
+            }
+        }
+    }
+}
+
+// An example plays on the interface clock from the moment its page turned.
+void THelpDialog::DrawExample(const TGWidget& example) const {
+    const TGResManager& resources = *AppData().ResManager;
+    const std::string name = ExamplePrefix + example.Name.substr(HelpExampleWidgetPrefix.size());
+    if (!resources.HasSeq(name) || resources.GetSeq(name).Count() == 0) {
+        return;
+    }
+    const TGSequence& frames = resources.GetSeq(name);
+    const int frame = static_cast<int>(FExampleTime * HelpExampleFramesPerSecond) % frames.Count();
+    frames.GetSprite(frame).DrawAt(0xFFFFFFFF, bmDefault, example.AbsX(), example.AbsY());
 }
 
 void THelpDialog::LoadTexts(const IGXMLNode& config) {

@@ -58,8 +58,8 @@ private:
 };
 
 // The options: "MusicVolume" and "SoundVolume" (scroll bars, 0..100), "FullScreen",
-// "HardwareCursor" and "ShowTips" (check boxes), "OkBtn" and "CancelBtn". Every change applies at
-// once; OK writes the save file, Cancel brings back what was set when the dialog opened.
+// "HardwareCursor", "ShowTips" and "MuteSounds" (check boxes), "OkBtn" and "CancelBtn". Every change applies
+// at once; OK writes the save file, Cancel brings back what was set when the dialog opened.
 class TOptionsDialog : public TGameDialog {
 public:
     static constexpr const char* ClassName = "OptionsDialog";
@@ -81,6 +81,7 @@ private:
         bool FullScreen = false;
         bool HardwareCursor = false;
         bool TipsEnabled = false;
+        bool MuteSounds = false;
     };
     void Opened();
     void ShowValues();
@@ -96,10 +97,12 @@ TOptionsDialog& AttachOptionsDialog(TGWidget& screen);
 // Two pages of help: "Page1" and "Page2" hold each page's examples; the texts are the game
 // configuration's "HelpText" elements, each on its "Page" (0 or 1) and placed inside the dialog.
 // "NextBtn" turns to the second page, "BackBtn" back to the first, and from the first it closes
-// the dialog and runs OnClose. Enter turns forward, Escape back.
+// the dialog and runs OnClose. Enter turns forward, Escape back. A page's child "Example" + name
+// plays the frames of "dialogs/Help" + name over and over.
 class THelpDialog : public TGameDialog {
 public:
     static constexpr const char* ClassName = "HelpDialog";
+    static constexpr const char* ExamplePrefix = "dialogs/Help";
 
     using TGameDialog::TGameDialog;
     std::string GetClassName() const override { return ClassName; }
@@ -127,6 +130,8 @@ private:
         TScreenTextBlock Text;
     };
     void DrawTexts();
+    void WireExamples();
+    void DrawExample(const TGWidget& example) const;
 
     int FPage = 0;
     double FExampleTime = 0.0;

@@ -12,11 +12,13 @@ public:
     virtual bool FullScreen() const = 0;
     virtual bool HardwareCursor() const = 0;
     virtual bool TipsEnabled() const = 0;
+    virtual bool MuteSounds() const = 0;
     virtual void SetMusicVolume(int volume) = 0;
     virtual void SetSoundVolume(int volume) = 0;
     virtual void SetFullScreen(bool on) = 0;
     virtual void SetHardwareCursor(bool on) = 0;
     virtual void SetTipsEnabled(bool on) = 0;
+    virtual void SetMuteSounds(bool on) = 0;
     virtual void SaveOptions() = 0;
 };
 

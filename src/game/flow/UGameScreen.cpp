@@ -25,8 +25,8 @@
 #include "UPlayer.h"
 #include "USafeFormat.h"
 #include "USecretMapDialog.h"
-#include "UTerraIncognitaWidget.h"
 #include "USecretMapPlay.h"
+#include "UTerraIncognitaWidget.h"
 
 #include <algorithm>
 #include <array>
@@ -215,10 +215,6 @@ const char* const ProgressFillSequence = "dialogs/ProgressFill";
 const char* const StageIconsSequence = "dialogs/StageIcons";
 constexpr int StageIconRowHeight = 48;
 constexpr int StageIconRowsWithoutPieces = 3;
-// "Example" + a name in the help dialog plays the frames of this prefix + the name.
-const std::string HelpExampleWidgetPrefix = "Example";
-const std::string HelpExamplePrefix = "dialogs/Help";
-constexpr double HelpExampleFramesPerSecond = 4.0;
 
 // The first child element of that name, or none.
 PGXMLNode FirstChild(const IGXMLNode& node, const char* name) {
@@ -449,14 +445,6 @@ void TGameScreen::WireEvents() {
     stage.OnShow = [this](TGWidget&) { FillStageCompleteDialog(); };
     stage.OnDraw = [this](TGWidget& dialog) { DrawStageIcons(dialog); };
     stage.GetChild("ProgressBar").OnDraw = [this](TGWidget& bar) { DrawProgressFill(bar); };
-    TGWidget& help = Named("HelpDialog");
-    for (const char* page : {"Page1", "Page2"}) {
-        for (const std::unique_ptr<TGWidget>& child : help.GetChild(page).Children()) {
-            if (child->Name.starts_with(HelpExampleWidgetPrefix)) {
-                child->OnDraw = [this](TGWidget& example) { DrawHelpExample(example); };
-            }
-        }
-    }
     for (const char* dialog : ModalDialogs) {
         TGWidget& widget = Named(dialog);
         // The options and the secret map answer their own buttons.
@@ -599,20 +587,6 @@ void TGameScreen::DrawStageIcons(const TGWidget& dialog) const {
         return;
     }
     icons.DrawAt(0xFFFFFFFF, bmDefault, place->AbsX(), place->AbsY());
-}
-
-// A help example plays its picture's frames over and over on the interface clock.
-void TGameScreen::DrawHelpExample(const TGWidget& example) const {
-    const TGResManager& resources = *AppData().ResManager;
-    const std::string name = HelpExamplePrefix + example.Name.substr(HelpExampleWidgetPrefix.size());
-    const auto* help =
-        dynamic_cast<const THelpDialog*>(example.Parent() ? example.Parent()->Parent() : nullptr);
-    if (!help || !resources.HasSeq(name) || resources.GetSeq(name).Count() == 0) {
-        return;
-    }
-    const TGSequence& frames = resources.GetSeq(name);
-    const int frame = static_cast<int>(help->ExampleTime() * HelpExampleFramesPerSecond) % frames.Count();
-    frames.GetSprite(frame).DrawAt(0xFFFFFFFF, bmDefault, example.AbsX(), example.AbsY());
 }
 
 void TGameScreen::ScreenShown() {
@@ -1472,7 +1446,7 @@ std::vector<std::string> GameScreenSequenceNames() {
     names.push_back(ProgressFillSequence);
     names.push_back(StageIconsSequence);
     for (const char* example : {"Swap", "Special", "Bricks"}) {
-        names.push_back(HelpExamplePrefix + example);
+        names.push_back(THelpDialog::ExamplePrefix + std::string(example));
     }
     return names;
 }

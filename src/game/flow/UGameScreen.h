@@ -294,7 +294,6 @@ private:
     void FillStageCompleteDialog();
     void DrawProgressFill(const TGWidget& bar) const;
     void DrawStageIcons(const TGWidget& dialog) const;
-    void DrawHelpExample(const TGWidget& example) const;
     void StartIntro();
     void StepIntro();
     void EndIntro();

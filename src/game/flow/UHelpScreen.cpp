@@ -1,5 +1,6 @@
 #include "UHelpScreen.h"
 
+#include "UGameDialogs.h"
 #include "UGameManager.h"
 
 namespace qm {
@@ -14,7 +15,12 @@ void THelpScreen::AfterLoad() {
     TContinueScreen::AfterLoad();
     TGWidget& dialog = Named(HelpDialog);
     dialog.SetVisible(false);
-    dialog.GetChild("BackBtn").OnClick = [this](TGWidget&) { Continue(); };
+    // The help turns its own pages; Back from its first page leads on.
+    if (auto* help = dynamic_cast<THelpDialog*>(&dialog)) {
+        help->OnClose = [this] { Continue(); };
+    } else {
+        dialog.GetChild("BackBtn").OnClick = [this](TGWidget&) { Continue(); };
+    }
 }
 
 void THelpScreen::ScreenShown() {
@@ -22,6 +28,7 @@ void THelpScreen::ScreenShown() {
 }
 
 void RegisterHelpScreen() {
+    RegisterGameDialogClasses();
     RegisterWidgetClass<THelpScreen>(THelpScreen::ClassName);
 }
 

@@ -714,8 +714,10 @@ void TPuzzleScreen::AutoAnswer(double seconds) {
 }
 
 void RegisterPuzzleScreen() {
-    // Its confirmation and notices are the game's dialogs, also when the screen opens on its own.
+    // Its confirmation and notices are the game's dialogs and the land its own widget, also when
+    // the screen opens on its own.
     RegisterGameDialogClasses();
+    RegisterTerraIncognitaClasses();
     RegisterWidgetClass(TPuzzleScreen::ClassName,
                         [](TGAppData& data) { return std::make_unique<TPuzzleScreen>(data); });
 }

@@ -84,6 +84,7 @@ std::string ScreenXml() {
         <Widget Type="CheckBox" Name="FullScreen" Style="Plain" Width="20" Height="20"/>
         <Widget Type="CheckBox" Name="HardwareCursor" Style="Plain" Width="20" Height="20"/>
         <Widget Type="CheckBox" Name="ShowTips" Style="Plain" Width="20" Height="20"/>
+        <Widget Type="CheckBox" Name="MuteSounds" Style="Plain" Width="20" Height="20"/>
         <Widget Type="Button" Name="OkBtn" Style="Plain"/>
         <Widget Type="Button" Name="CancelBtn" Style="Plain"/></Widget>)";
     return xml + "</Widget></R>";
@@ -376,15 +377,17 @@ public:
     bool FullScreen() const override { return Full; }
     bool HardwareCursor() const override { return Cursor; }
     bool TipsEnabled() const override { return Tips; }
+    bool MuteSounds() const override { return Muted; }
     void SetMusicVolume(int volume) override { Music = volume; }
     void SetSoundVolume(int volume) override { Sound = volume; }
     void SetFullScreen(bool on) override { Full = on; }
     void SetHardwareCursor(bool on) override { Cursor = on; }
     void SetTipsEnabled(bool on) override { Tips = on; }
+    void SetMuteSounds(bool on) override { Muted = on; }
     void SaveOptions() override { ++Saves; }
 
     int Music = 40, Sound = 60, Saves = 0;
-    bool Full = false, Cursor = true, Tips = true;
+    bool Full = false, Cursor = true, Tips = true, Muted = false;
 };
 
 // Every dialog of the game screen answers Enter (its default button) and Escape (its way back);
@@ -420,6 +423,7 @@ TEST_F(GameScreenTest, EveryDialogAnswersEnterAndEscape) {
          [&](TGameScreen& s) {
              EXPECT_EQ(options.Saves, 1);
              EXPECT_EQ(options.Music, 7) << "the change made while open stays";
+             EXPECT_TRUE(options.Muted);
              EXPECT_FALSE(visible(s, "OptionsDialog"));
              EXPECT_TRUE(s.Paused()) << "the pause below did not hear the key";
              EXPECT_TRUE(visible(s, "PauseDialog"));
@@ -430,6 +434,7 @@ TEST_F(GameScreenTest, EveryDialogAnswersEnterAndEscape) {
              EXPECT_EQ(options.Saves, 0);
              EXPECT_EQ(options.Music, 40) << "the volume of the moment the dialog opened";
              EXPECT_TRUE(options.Tips);
+             EXPECT_FALSE(options.Muted) << "the sounds play again";
              EXPECT_FALSE(visible(s, "OptionsDialog"));
              EXPECT_TRUE(s.Paused());
          }},
@@ -499,6 +504,8 @@ TEST_F(GameScreenTest, EveryDialogAnswersEnterAndEscape) {
             ASSERT_EQ(options.Music, 7) << "a slider applies at once";
             dialog.GetChildAs<TGWidCheckBox>("ShowTips").Click(TGInputState());
             ASSERT_FALSE(options.Tips);
+            dialog.GetChildAs<TGWidCheckBox>("MuteSounds").Click(TGInputState());
+            ASSERT_TRUE(options.Muted) << "the mute switch applies at once";
         }
         Test.Manager().KeyDown(c.Key);
         Test.Manager().KeyUp(c.Key);
