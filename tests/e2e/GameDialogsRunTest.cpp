@@ -48,8 +48,8 @@ TEST(GameDialogsRun, OptionsSetFromThePauseAreKeptAfterARestart) {
                              "300 move 400 336\n301 down left\n302 up left\n"
                              "380 key Escape\n"
                              "420 move 400 380\n421 down left\n422 up left\n"
-                             "480 move 500 206\n481 down left\n482 up left\n"
-                             "500 move 258 302\n501 down left\n502 up left\n"
+                             "480 move 500 189\n481 down left\n482 up left\n"
+                             "500 move 258 285\n501 down left\n502 up left\n"
                              "560 key Enter\n");
     CommandResult first =
         RunGameScreen(dir, 600, "--windowed --input " + ShellQuote((dir.Path() / "options.txt").string()));

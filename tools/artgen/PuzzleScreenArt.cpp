@@ -25,15 +25,6 @@ constexpr int GoWidth = 240;
 constexpr int GoHeight = 120;
 constexpr int GoFrames = 4;
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -Pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, Pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, Pi / 2, Pi);
-    cairo_arc(cr, x + r, y + r, r, Pi, 3 * Pi / 2);
-    cairo_close_path(cr);
-}
-
 void Shadowed(cairo_t* cr, double x, double y, double w, double h, double r) {
     RoundedRect(cr, x + ShadowOffsetX * 2, y + ShadowOffsetY * 2, w, h, r);
     cairo_set_source_rgba(cr, 0, 0, 0, ShadowAlpha);

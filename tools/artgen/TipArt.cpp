@@ -18,15 +18,6 @@ constexpr int FrameWidth = 171;
 constexpr int FrameHeight = 183;
 constexpr double FrameRadius = 16.0;
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -Pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, Pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, Pi / 2, Pi);
-    cairo_arc(cr, x + r, y + r, r, Pi, 3 * Pi / 2);
-    cairo_close_path(cr);
-}
-
 void TipFrame(TArtContext& context) {
     cairo_surface_t* surface = NewSurface(FrameWidth, FrameHeight);
     cairo_t* cr = cairo_create(surface);
