@@ -37,7 +37,6 @@ private:
     uint64_t FAmbient = 0;
     uint64_t FAmbientDrawn = 0;
     TSeries FUpdate, FDraw, FPresent, FTotal, FDrawCalls, FTextureSwitches, FRedrawn;
-    int64_t FScreenPixels = 0;
 };
 
 struct TGLoopOptions {
