@@ -58,6 +58,7 @@ SANITIZE_ENV = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 GL_UNIT_TESTS = GLRender|SnapshotGL
+GL_UNIT_FILTER = *GLRender*:*SnapshotGL*
 # The sanitizer stage builds what its tests run (the test programs, and the game, the data tool,
 # the generators and the data folder the end-to-end tests depend on), not the benchmarks.
 SANITIZE_TARGETS = qm_tests qm_soundgen_tests qm_e2e_tests
@@ -70,7 +71,11 @@ test-sanitize: deps
 	  $(filter-out -DQM_WERROR=ON,$(CMAKE_FLAGS)) -DQM_WERROR=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE render -E '$(GL_UNIT_TESTS)'
+	  $(CURDIR)/scripts/test-shards $(JOBS) ./qm_tests --gtest_filter='-$(GL_UNIT_FILTER)'
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  $(CURDIR)/scripts/test-shards $(JOBS) ./qm_soundgen_tests
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE 'render|unit'
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L render -E '$(SANITIZE_SKIP_RENDER)'
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

@@ -71,6 +71,31 @@ fs::path CopyFixture(const std::string& name, const TempDir& into) {
     return target;
 }
 
+void CopyDataFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (auto entry = fs::recursive_directory_iterator(from); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        const fs::path& source = entry->path();
+        if (source.filename().string().rfind('.', 0) == 0) {
+            if (entry->is_directory()) {
+                entry.disable_recursion_pending();
+            }
+            continue;
+        }
+        const fs::path target = to / fs::relative(source, from);
+        if (entry->is_directory()) {
+            fs::create_directories(target);
+            continue;
+        }
+        std::error_code error;
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        // A cache renamed over its old self between the listing and the copy is copied anew.
+        if (error && fs::exists(source)) {
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
 void EditFile(const fs::path& path, const std::string& from, const std::string& to) {
     std::string text = ReadFile(path);
     size_t at = text.find(from);

@@ -33,6 +33,11 @@ std::string ReadFile(const fs::path& path);
 // files, and fixtures stay untouched) and returns the copy's path.
 fs::path CopyFixture(const std::string& name, const TempDir& into);
 
+// Copies a data folder that other tests may be reading and writing caches into at the same
+// time: the half-written files of atomic writes (hidden names) are left out, and a file that
+// is replaced while the copy runs is copied as it stands then.
+void CopyDataFolder(const fs::path& from, const fs::path& to);
+
 struct CommandResult {
     int Status = -1; // the exit status, or -1 when the program did not exit normally
     std::string Out;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 CommandResult Generate(const fs::path& target, bool withFaces) {
     fs::create_directories(target / "fonts");
     if (withFaces) {
-        fs::copy(QM_BINARY_DIR "/data/fonts", target / "fonts", fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data/fonts", target / "fonts");
     }
     return test::RunCommand(ShellQuote(QM_ARTGEN_BINARY) + " " + ShellQuote(QM_SOURCE_DIR "/data") + " " +
                             ShellQuote(target.string()));

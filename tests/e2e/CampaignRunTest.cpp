@@ -51,7 +51,7 @@ protected:
     // monument (the last level is kept for the secret maps).
     fs::path ShortCampaign() {
         const fs::path data = dir.Path() / "data";
-        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", data);
         for (int level = 3; level <= 9; ++level) {
             fs::remove(data / "config" / "game" / "levels" / ("Level" + std::to_string(level) + ".xml"));
         }
@@ -142,7 +142,7 @@ TEST_F(CampaignRun, WinsByTheDeveloperKeysBuildTheMonumentAndWalkTheCampaignInto
 // board.
 TEST_F(CampaignRun, ColourCellsBringThePiecesOfTheFirstSecretMapAndTheCompleteMapOpensThePuzzle) {
     const fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     test::EditFile(data / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
                    "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
     std::string script = "200 key N\n";

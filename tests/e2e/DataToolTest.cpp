@@ -150,7 +150,7 @@ TEST(DataToolImages, DescribesPicturesAndBuildsAndListsArchives) {
     TempDir dir;
     fs::path data = dir.Path() / "data";
     fs::create_directories(data / "gfx");
-    fs::copy(QM_BINARY_DIR "/data/gfx/test", data / "gfx" / "test", fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data/gfx/test", data / "gfx" / "test");
     auto q = [](const fs::path& path) { return ShellQuote(path.string()); };
 
     struct {
@@ -203,7 +203,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(DataToolCheck, NamesTheSequenceOfARemovedPicture) {
     TempDir dir;
     fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     std::string command = "check --data " + ShellQuote(data.string());
 
     CommandResult before = Tool(command);

@@ -25,7 +25,7 @@ class FrontScreensRun : public ::testing::Test {
 protected:
     void SetUp() override {
         data = dir.Path() / "data";
-        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", data);
         test::EditFile(data / "config/core/Sounds.xml", "<Sound Name=\"Click\" Src=\"sounds/Click.wav\"",
                        "<Sound Name=\"Click\"");
     }

@@ -115,7 +115,7 @@ TEST_F(HeadlessRun, BrokenDataStopsWithAMessageNamingFileAndProblem) {
     for (const auto& c : cases) {
         TempDir caseDir;
         fs::path data = caseDir.Path() / "data";
-        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", data);
         test::EditFile(data / c.File, c.From, c.To);
         CommandResult result = Run("--frames 3", data);
         EXPECT_EQ(result.Status, 1) << c.Name;
@@ -144,7 +144,7 @@ TEST_F(HeadlessRun, CommandLineHelpVersionAndMistakes) {
 // instead of dying of the limit's signal.
 TEST_F(HeadlessRun, AFileSizeLimitMakesCacheWritesFailNotTheGame) {
     const fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     const std::string caches = " --cache-dir " + In("cache");
     CommandResult first = Run("--frames 1" + caches, data);
     ASSERT_EQ(first.Status, 0) << first.Err;
@@ -273,7 +273,7 @@ TEST_F(HeadlessRun, EverySceneRunsWithoutAnError) {
 // once, with the number of times it was raised, and the run fails.
 TEST_F(HeadlessRun, AnErrorInTheFramesIsPrintedOnceWithItsCountAndFailsTheRun) {
     const fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     test::EditFile(data / "config/core/widgets/MenuScreen.xml", "SeqId=\"ui/menuscreen/Frame\"",
                    "SeqId=\"ui/menuscreen/NoSuchPanel\"");
     CommandResult result = Run("--frames 20 --scene MenuScreen", data);

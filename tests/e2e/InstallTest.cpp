@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace qm {
@@ -17,12 +19,34 @@ namespace fs = std::filesystem;
 
 const std::string AppId = "io.quillmark.Quillmark";
 
+// The tests run in parallel, each in a process of its own, and every install rewrites the build
+// tree's one install manifest: the installs take turns.
+class InstallTurn {
+public:
+    InstallTurn() : FFile(::open(QM_BINARY_DIR "/install.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+        if (FFile >= 0) {
+            ::flock(FFile, LOCK_EX);
+        }
+    }
+    ~InstallTurn() {
+        if (FFile >= 0) {
+            ::close(FFile);
+        }
+    }
+    InstallTurn(const InstallTurn&) = delete;
+    InstallTurn& operator=(const InstallTurn&) = delete;
+
+private:
+    int FFile;
+};
+
 // One installation into a fresh prefix for all tests of this file: installing copies the whole
 // data folder, which is worth doing once.
 class InstalledGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Prefix = new TempDir;
+        InstallTurn turn;
         // Installing rewrites the build tree's install manifest, which the uninstall steps of
         // docs/installing.md read: the developer's own installation keeps its list.
         const fs::path manifest = QM_BINARY_DIR "/install_manifest.txt";

@@ -69,7 +69,7 @@ std::vector<std::string> EventsStartingWith(const fs::path& trace, const std::st
 class PuzzleScreenRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy(QM_BINARY_DIR "/data", Data(), fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", Data());
         test::EditFile(Data() / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
                        "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
         // The first shipped map loses its lower row of pieces; the others stay for the reveal.

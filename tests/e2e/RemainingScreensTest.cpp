@@ -20,16 +20,16 @@ class RemainingScreensRun : public ::testing::Test {
 protected:
     void SetUp() override {
         data = dir.Path() / "data";
-        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", data);
         test::EditFile(data / "GameConfig.xml", "IsInitalMenuScreen=\"0\"", "IsInitalMenuScreen=\"1\"");
     }
     CommandResult Run(int frames, const std::string& input, const std::string& extra = "") {
         dir.Write("input.txt", input);
         return test::RunCommand("SDL_AUDIODRIVER=dummy " + ShellQuote(QM_GAME_BINARY) +
-                                " --headless --fixed-step --player Builder --data " + ShellQuote(data.string()) +
-                                " --user-dir " + In("user") + " --cache-dir " + In("cache") + " --frames " +
-                                std::to_string(frames) + " --input " + In("input.txt") + " --trace " +
-                                In("trace.txt") + " " + extra);
+                                " --headless --fixed-step --player Builder --data " +
+                                ShellQuote(data.string()) + " --user-dir " + In("user") + " --cache-dir " +
+                                In("cache") + " --frames " + std::to_string(frames) + " --input " +
+                                In("input.txt") + " --trace " + In("trace.txt") + " " + extra);
     }
     std::string In(const std::string& name) { return ShellQuote((dir.Path() / name).string()); }
     // The traced events but the presented frames, "FRAME EVENT" a line each.

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(RenderScene, DrawsTheTestSceneAndASecondStartLoadsThePoolFromItsBundle) {
     fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     // Without the check of the art folders, taking them away below does not start a rebuild.
     test::EditFile(data / "CoreConfig.xml", "IsCheckGFXCacheChange=\"1\"", "IsCheckGFXCacheChange=\"0\"");
     CommandResult first = Run(data, dir.Path() / "first.png");
@@ -73,7 +73,7 @@ std::string TreeListing(const fs::path& root) {
 
 // A copy of the built data folder as it is shipped: without the caches earlier runs left in it.
 void CopyShippedData(const fs::path& to) {
-    fs::copy(QM_BINARY_DIR "/data", to, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", to);
     std::vector<fs::path> caches;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(to)) {
         const std::string extension = entry.path().extension().string();

@@ -29,7 +29,7 @@ double Rms(const TGPcm& pcm, double from, double to) {
 TEST(SoundCheck, TheSoundTestSceneRendersItsTimelineIntoAWavFile) {
     test::TempDir dir;
     const fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     dir.Write("data/config/core/Sounds.xml", R"(
         <Track Name="Menu" Src="sounds/loud.wav"/>
         <Track Name="Level1" Src="sounds/quiet.wav"/>

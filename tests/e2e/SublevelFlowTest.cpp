@@ -111,7 +111,7 @@ protected:
     // a new player's first tips would hold it.
     fs::path DataWithoutTips() {
         const fs::path data = dir.Path() / "data";
-        fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+        test::CopyDataFolder(QM_BINARY_DIR "/data", data);
         test::EditFile(data / "GameConfig.xml", "IsInitalMenuScreen=\"0\"",
                        "IsInitalMenuScreen=\"0\" TipsDisabled=\"1\"");
         return data;
@@ -359,7 +359,7 @@ TEST_F(SublevelFlow, ABonusWhoseArrivalWasCutShortByTheEndOfTheGameIsKept) {
 // back to the same board and goes on.
 TEST_F(SublevelFlow, TwoBurstColourCellsCompleteASecretMapAndPlayGoesOnAfterThePuzzleScreen) {
     const fs::path data = dir.Path() / "data";
-    fs::copy(QM_BINARY_DIR "/data", data, fs::copy_options::recursive);
+    test::CopyDataFolder(QM_BINARY_DIR "/data", data);
     std::ofstream(data / "config/game/SecretMaps.xml", std::ios::trunc)
         << "<SecretMap><Piece X=\"0\" Y=\"0\"/><Piece X=\"60\" Y=\"0\"/></SecretMap>\n";
     CommandResult run = Game(3000, "700 key M\n1200 key M\n", "", data);
