@@ -30,6 +30,10 @@ constexpr double MinSecondsPerLayer = 1.5;
 constexpr size_t MinMarbleColours = 3;
 // A secret level won in one swap is no puzzle.
 constexpr size_t MinPuzzleSwaps = 2;
+// The solver counts swaps, not seconds. A player reads the small board anew before each swap and
+// waits for its cascade, so a secret level gives this much of its time bar to every move it
+// allows; below it a field proven solvable may still run out of time.
+constexpr int MinSecondsPerPuzzleMove = 20;
 
 enum class TValueKind { Int, Float, Text, Colour };
 
@@ -310,6 +314,7 @@ private:
                 playable = false;
             }
         }
+        CheckPuzzleTime(secret, where, static_cast<int>(*moves));
         TSecretBoard board;
         playable = Try(where + "/Field", [&] { board = SecretBoardFromRecords(records); }) && playable;
         if (!playable) {
@@ -336,6 +341,21 @@ private:
             Add(where, Format("is won in %zu move(s): no puzzle", solution.Swaps.size()));
         }
         FSolutions.push_back(std::move(report));
+    }
+
+    // The solver's model has no clock (see MinSecondsPerPuzzleMove): the time limit is held to a
+    // share per move here instead.
+    void CheckPuzzleTime(const IGXMLNode& secret, const std::string& where, int moves) {
+        std::optional<int64_t> limit = ParseDecimalInt(secret.GetStringDef("SCLTimeLimit", ""));
+        if (!limit) {
+            return; // reported with the attributes
+        }
+        const int64_t needed = static_cast<int64_t>(MinSecondsPerPuzzleMove) * moves;
+        if (*limit < needed) {
+            Add(where, Format("\"SCLTimeLimit\" %lld s is below %lld s (%d s for each of its %d move(s))",
+                              static_cast<long long>(*limit), static_cast<long long>(needed),
+                              MinSecondsPerPuzzleMove, moves));
+        }
     }
 
     std::unique_ptr<TCellsStructsArr> ParseField(const IGXMLNode& owner, const std::string& where, int rows,

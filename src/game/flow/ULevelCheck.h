@@ -29,7 +29,7 @@ struct TLevelProblem {
 //
 // Every secret-level field is also played out: a field must start from presets only (no random
 // marble, no refill, no specials from matches) and be won within its "PuzzleMoves", in two moves
-// at least, or it is a problem.
+// at least, with an "SCLTimeLimit" of twenty seconds a move at least, or it is a problem.
 std::vector<TLevelProblem> CheckLevels(const IGXMLNode& gameConfig);
 
 // The shortest solution of one secret-level field that could be played out.

@@ -3,6 +3,7 @@
 #include "UBackground.h"
 #include "UBonusState.h"
 #include "UDictionary.h"
+#include "UGAnimotion.h"
 #include "UGDialogEffects.h"
 #include "UGError.h"
 #include "UGFont.h"
@@ -48,6 +49,7 @@ const char* const MusicPausingDialogs[] = {"ExitConfirm", notice::OutOfMoves, no
                                            notice::OutOfTime};
 
 constexpr const char* TipName = "TSCLTip";
+constexpr const char* CountDownAnimotion = "SCLGo";
 constexpr const char* BonusStarTipName = "TSCLBonusStarTip";
 constexpr uint32_t HalfBlack = 0x80000000;
 constexpr const char* PayOutFont = "SysFontBig";
@@ -123,6 +125,7 @@ void TPuzzleScreen::AfterLoad() {
     queue.Clear();
     TPlayerData& progress = Progress();
     if (manager.Player().SecretLevelFieldNode()) {
+        FPlayingPoolField = progress.SecretLevelWon != 0;
         manager.PrepareSecretLevel();
         queue.Push<TSecretLevelWaitState>(*this);
         queue.Push<TDropNewElementsState>(true);
@@ -294,24 +297,28 @@ void TPuzzleScreen::StartIntro() {
                                                               y2, LightningRate, LightningJitter,
                                                               TPuzzleIntro::SweepSeconds));
         });
+    StartCountDownAnimotion();
     manager.TraceEvent("puzzle-intro");
 }
 
-void TPuzzleScreen::DrawCountDown() {
-    const int picture = FIntro ? FIntro->Picture() : 0;
-    if (picture <= 0) {
-        return;
-    }
-    TGSequence* sequence = Manager().PlayHost().FindSeq(Format("ui/puzzlescreen/SCLGo%d", picture));
-    if (sequence && sequence->Count() > 0) {
-        const TGSprite& sprite = sequence->GetSprite(0);
-        sprite.DrawAt(0xFFFFFFFF, bmDefault, std::round(400 - sprite.Width() / 2),
-                      std::round(300 - sprite.Height() / 2));
+// The countdown's picture is data: the game configuration's "SCLGo" of its "GamesAni". Without
+// it the intro still counts down by its sounds, under the dimming that never lifts.
+void TPuzzleScreen::StartCountDownAnimotion() {
+    FCountDown.reset();
+    PGXMLNode config = Manager().Data().GameConfig;
+    PGXMLNode games = config ? manager::FirstChild(*config, "GamesAni") : nullptr;
+    if (PGXMLNode description = games ? manager::FirstChild(*games, CountDownAnimotion) : nullptr) {
+        FCountDown = std::make_shared<TGGameAnimotion>(AppData());
+        FCountDown->Import(*description);
     }
 }
 
+bool TPuzzleScreen::CountDownShown() const {
+    return FCountDown && FCountDown->IsFinished();
+}
+
 bool TPuzzleScreen::IntroFinished() const {
-    return FIntro && FIntro->Finished();
+    return FIntro && FIntro->Finished() && (!FCountDown || FCountDown->IsFinished());
 }
 
 bool TPuzzleScreen::PlayWidgetsInEffect() const {
@@ -332,14 +339,16 @@ void TPuzzleScreen::DrawGame() {
     if (!FTipCreated && !manager.Player().HasSeenName(FTipName) && field.IsStable()) {
         FTipCreated = true;
     }
-    if (!IntroFinished()) {
+    if (!CountDownShown()) {
         if (TGGraphicsDevice* device = manager.Device()) {
             device->FillRect({0.0, 0.0}, {800.0, 600.0}, HalfBlack);
         }
     }
     if (FIntro && !FIntro->Finished()) {
         FIntro->Advance(AppData().GameClock->Step);
-        DrawCountDown();
+    }
+    if (FCountDown && !FCountDown->IsFinished()) {
+        FCountDown->Draw();
     }
     if (PlayWidgetsInEffect()) {
         return;
@@ -381,8 +390,10 @@ TSCLTimeBar& TPuzzleScreen::TimeBar() {
     return Manager().SCLTimeBar();
 }
 
+// The pool's choice of a field stays until that field is marked; a level's own secret level is no
+// field of the pool, and marking then would spend a pool field nobody played.
 void TPuzzleScreen::MarkPlayedFieldUsed() {
-    if (!FMarked) {
+    if (!FMarked && FPlayingPoolField) {
         FMarked = true;
         Manager().Player().MarkSecretLevelUsed();
     }

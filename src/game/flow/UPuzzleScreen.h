@@ -14,12 +14,13 @@
 
 namespace qm {
 
+class IGAnimotion;
 class TGameManager;
 class TPlayer;
 struct TPlayerData;
 
-// The intro of the puzzle: the "SCLGo" animotion with the countdown sounds and, once it has
-// counted down, the lightning sweeps that start play.
+// The timed part of the puzzle's intro: the countdown sounds and, once it has counted down, the
+// lightning sweeps that start play. The screen plays the countdown's animotion beside it.
 class TPuzzleIntro {
 public:
     // When the countdown sounds come, from the intro's start.
@@ -36,8 +37,6 @@ public:
     void Advance(double seconds);
     bool PlayStarted() const { return FPlayStarted; }
     bool Finished() const { return FPlayStarted && FElapsed >= StartAt + SweepSeconds; }
-    // The countdown picture on show (1 to 3 for the counts, 4 for the start), 0 for none.
-    int Picture() const { return Finished() ? 0 : FCountDownsPlayed + (FPlayStarted ? 1 : 0); }
 
 private:
     std::function<void(const std::string&)> FSound;
@@ -110,7 +109,9 @@ private:
     void DrawGame();
     void DrawPayOut();
     void StartIntro();
-    void DrawCountDown();
+    void StartCountDownAnimotion();
+    // The countdown's animotion has played to its end; the screen is dimmed until then.
+    bool CountDownShown() const;
     bool PlayWidgetsInEffect() const;
     void HidePlayWidgets();
     void InterfaceHidden();
@@ -121,6 +122,7 @@ private:
     TSecretLevelWaitState* WaitState() const;
 
     std::unique_ptr<TPuzzleIntro> FIntro;
+    std::shared_ptr<IGAnimotion> FCountDown;
     std::map<std::string, std::function<void()>> FOnNoticeHidden;
     std::string FTipName;
     int FMapsAtEntry = 0;
@@ -129,6 +131,8 @@ private:
     bool FTipCreated = false;
     bool FLeaving = false;
     bool FPrepared = false;
+    // The field played comes from the pool of secret levels (the level's own was won before).
+    bool FPlayingPoolField = false;
     // The field played has been marked as used; it is marked once a visit.
     bool FMarked = false;
     bool FPlayTraced = false;

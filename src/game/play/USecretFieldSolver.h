@@ -8,6 +8,12 @@
 // turn; once the board is quiet, the boxes standing at the foot of their column (its lowest cell
 // that is no hole, or on other boxes there) are collected and the rest falls again. The puzzle is
 // won when no box is left.
+//
+// Three things of the game are left out on purpose, and level-check answers for them instead of
+// the model. Colour cells: a field text has no symbol for one, and the secret field makes every
+// cell plain. Chameleons: one could only be a preset special, and every preset special is refused
+// (the game itself refuses the chameleon's letter). Time: the model counts swaps, and level-check
+// asks a field's time limit to give each of its moves a share of the bar.
 
 #include "ULevels.h"
 

@@ -11,4 +11,5 @@ target_sources(qm_tests PRIVATE
   tests/game/flow/UFirstTimeInitializationFormTest.cpp
   tests/game/flow/UHighScoresScreenTest.cpp
   tests/game/flow/USecretMapDialogTest.cpp
+  tests/game/flow/UPuzzleScreenTest.cpp
 )

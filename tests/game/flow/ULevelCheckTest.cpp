@@ -178,7 +178,7 @@ TEST(LevelCheckTest, SecretLevelsCarryTheirTimeMovesAndPoints) {
               }));
 }
 
-// Every secret field is played out: it must be won within its moves, and not in one.
+// Every secret field is played out: it must be won within its moves and time, and not in one.
 TEST(LevelCheckTest, SecretFieldsMustBeWonWithinTheirMoves) {
     struct TCase {
         const char* Attributes;
@@ -210,6 +210,17 @@ TEST(LevelCheckTest, SecretFieldsMustBeWonWithinTheirMoves) {
          "#+#222+##\n1211#1211",
          {where + "/Field: the board changes before the first move: a line clears or a box is collected"},
          {where + ": 2 of 5 moves: (2,1)-(2,2) (2,6)-(2,7); 2 of 2 first swaps win, the hint among them"}},
+        // The solver has no clock: the time limit must leave each allowed move its share.
+        {R"(SCLTimeLimit="60" PuzzleMoves="5" SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="0"
+            IsNewElementsDropping="0")",
+         TwoMovePuzzle,
+         {where + ": \"SCLTimeLimit\" 60 s is below 100 s (20 s for each of its 5 move(s))"},
+         {where + ": 2 of 5 moves: (2,1)-(2,2) (2,6)-(2,7); 2 of 2 first swaps win, the hint among them"}},
+        // Nor does it know chameleons, which only a preset special could put there.
+        {SecretAttributes,
+         "#+####+##\n1211#12i1",
+         {where + "/Field: TGameManager.SpecialKindClass (special \"i\" at row 2, column 8)"},
+         {}},
         {R"(SCLTimeLimit="120" PuzzleMoves="5" SecretLevelMarbles="123" IsBonusesCanDroppedOnPuzzle="1"
             IsNewElementsDropping="0")",
          TwoMovePuzzle,
