@@ -7,10 +7,12 @@
 // play states never switch screens themselves: they ask the manager, which switches at the end
 // of the frame.
 //
-// The members are defined by subject: the screens in UGameManagerScreens.cpp, the preparation of
-// levels and sublevels in UGameManagerLevels.cpp, the bars in UGameManagerBars.cpp, the progress
-// through the campaign (saves, wins, the pass) in UGameManagerProgress.cpp, the rest in
-// UGameManager.cpp.
+// What any board played through the state queue answers alike (the bars, the bonus states, the
+// sounds of a sublevel's end, the game screen's dialogs) comes with TBoardManager, which the play
+// scenes share. The members of the campaign are defined by subject: the screens in
+// UGameManagerScreens.cpp, the preparation of levels and sublevels in UGameManagerLevels.cpp, the
+// bars' campaign rules in UGameManagerBars.cpp, the progress through the campaign (saves, wins,
+// the pass) in UGameManagerProgress.cpp, the rest in UGameManager.cpp.
 
 #include "UBackground.h"
 #include "UBackgroundHost.h"

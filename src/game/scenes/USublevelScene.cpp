@@ -3,7 +3,6 @@
 #include "USecretMapStates.h"
 
 #include "UFrozenRowState.h"
-#include "UGBassEngine.h"
 #include "UGFont.h"
 #include "UGGraphicsDevice.h"
 #include "UGKeys.h"
