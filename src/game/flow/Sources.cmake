@@ -2,6 +2,7 @@
 # screen, the campaign's hosts and stand-in screens, the level check.
 add_library(qm_flow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UGameDataBarHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBoardManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBackgroundHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ULevelCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UGameManager.cpp

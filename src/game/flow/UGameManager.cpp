@@ -31,9 +31,7 @@ TGameManager* GManager = nullptr;
 TGameStateQueue* GQueue = nullptr;
 TSecretLevelStateQueue* GSecretQueue = nullptr;
 
-constexpr double JingleFadeSeconds = 2.0;
 constexpr double ScaryFadeSeconds = 2.0;
-constexpr const char* ScaryMusic = "Scary";
 const char* const Jingles[] = {"JingleWin", "JingleLost", "JingleSublevelWin"};
 
 template <typename TSpecialClass> std::unique_ptr<TSpecial> Make(IPlayHost& host, int x, int y) {
@@ -190,8 +188,7 @@ private:
 };
 
 TGameManager::TGameManager(TGameData& data)
-    : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data),
-      FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
+    : TBoardManager(data), FPlayHost(std::make_unique<TManagerPlayHost>(*this)), FConstructionHost(data) {
     FData.Players->SetHost(this);
     RecreateField();
     FSecretField = MakeSecretField(TSecretFieldRules{});
@@ -222,13 +219,6 @@ void TGameManager::AttachQueues(TGameStateQueue* queue, TSecretLevelStateQueue* 
 
 IPlayHost& TGameManager::PlayHost() const {
     return *FPlayHost;
-}
-
-TGameStateQueue& TGameManager::Queue() const {
-    if (!FQueue) {
-        throw EGError("TGameManager.Queue", "the game state queue does not exist");
-    }
-    return *FQueue;
 }
 
 TPlayer& TGameManager::Player() const {
@@ -321,10 +311,6 @@ void TGameManager::ConsumeSuperBonusSpecial() {
 
 // ---- sounds and music ----
 
-void TGameManager::PlaySound(const std::string& name) {
-    FData.SoundEngine->PlaySound(name);
-}
-
 void TGameManager::UpdateSoundLimiters() {
     const double step = FData.GameClock->Step;
     FBlast.Update(step);
@@ -355,41 +341,6 @@ void TGameManager::PlayCameraFlyingSound(bool in) {
 
 void TGameManager::PauseFieldTransformationSound(bool paused) {
     FData.SoundEngine->PauseSound("FieldTransformation", paused);
-}
-
-void TGameManager::PlayTimeToScore() {
-    if (!FData.SoundEngine->IsSoundPlaying("TimeToScore")) {
-        PlaySound("TimeToScore");
-    }
-}
-
-void TGameManager::StopTimeToScore() {
-    FData.SoundEngine->StopSound("TimeToScore");
-}
-
-void TGameManager::PlayJingleWin() {
-    FData.SoundEngine->FadeOutMusic(JingleFadeSeconds);
-    FData.SoundEngine->StopSound("JingleWin");
-    FData.SoundEngine->StopSound("JingleSublevelWin");
-    PlaySound("JingleWin");
-}
-
-void TGameManager::PlayJingleSublevelWin() {
-    FData.SoundEngine->FadeOutMusic(JingleFadeSeconds);
-    FData.SoundEngine->StopSound("JingleWin");
-    FData.SoundEngine->StopSound("JingleSublevelWin");
-    PlaySound("JingleSublevelWin");
-}
-
-void TGameManager::PlayJingleLost() {
-    FData.SoundEngine->FadeOutMusic(JingleFadeSeconds);
-    PlaySound("JingleLost");
-}
-
-void TGameManager::StopScaryMusic() {
-    if (FData.SoundEngine->GetMusicName() == ScaryMusic) {
-        FData.SoundEngine->FadeOutMusic(0.0);
-    }
 }
 
 void TGameManager::UpdateMusic() {
@@ -424,46 +375,10 @@ void TGameManager::UpdateMusic() {
 
 // ---- bonus states ----
 
-void TGameManager::CancelMouseBonuses() {
-    if (FQueue) {
-        CancelMouseBonusesIn(*FQueue);
-    }
-}
-
-void TGameManager::SetBonusStatesRunning(bool running) {
-    if (FQueue) {
-        SetBonusStatesRunningIn(*FQueue, running);
-    }
-}
-
 void TGameManager::RemoveBonusStates() {
     if (FQueue) {
         FQueue->RemoveAllOf<TBonusState>();
     }
-}
-
-bool TGameManager::MouseBonusArmed() const {
-    return FQueue && MouseBonusArmedIn(*FQueue);
-}
-
-bool TGameManager::MouseBonusQueued() const {
-    return FQueue && MouseBonusQueuedIn(*FQueue);
-}
-
-bool TGameManager::BonusEffectBusy() const {
-    return FQueue && BonusEffectBusyIn(*FQueue);
-}
-
-void TGameManager::ResetBonusBar() {
-    FBonusBar->ResetBar();
-}
-
-void TGameManager::FreezeTimeBar() {
-    FTimeBar->Freeze();
-}
-
-void TGameManager::StartDoubleMaterials(double seconds) {
-    FBrickBar->StartDouble(seconds);
 }
 
 void TGameManager::StartScoreMultiplier(double seconds) {
@@ -530,18 +445,6 @@ void TGameManager::RefreshBackground() {
 
 // ---- IPlayManager: play ----
 
-void TGameManager::PausePlay() {
-    FTimeBar->SetPaused(true);
-}
-
-void TGameManager::ResumePlay() {
-    FTimeBar->SetPaused(false);
-}
-
-bool TGameManager::IsQueued(TOtherState state) const {
-    return FQueue && OtherStateQueued(*FQueue, state);
-}
-
 ISecretMapPlay* TGameManager::SecretMaps() {
     return FSecretMaps.get();
 }
@@ -550,33 +453,8 @@ void TGameManager::DrawTerraIncognita(int dx, int dy, bool includeCurrent) {
     qm::DrawTerraIncognita(*FSecretMaps, dx, dy, includeCurrent);
 }
 
-void TGameManager::StartColorCellBlast(int x, int y) {
-    if (FQueue) {
-        FQueue->Push<TColorCellBlastState>(static_cast<double>(x), static_cast<double>(y));
-    }
-}
-
 bool TGameManager::AllSecretMapsComplete() const {
     return Player().AllSecretMapsComplete();
-}
-
-PGXMLNode TGameManager::GameConfig() const {
-    return FData.GameConfig;
-}
-
-TGResManager* TGameManager::Resources() const {
-    return FData.ResManager.get();
-}
-
-std::shared_ptr<IGAnimotion> TGameManager::CreateInterfaceAnimotion() {
-    if (!FData.ResManager || !FData.InterfaceClock) {
-        return nullptr;
-    }
-    return std::make_shared<TGInterfaceAnimotion>(FData);
-}
-
-TGEventTrace* TGameManager::EventTrace() const {
-    return FData.EventTrace();
 }
 
 // ---- IPlayManager: the player ----
@@ -610,14 +488,6 @@ void TGameManager::ResetBoxCounters() {
     Progress().BoxCountReached = false;
 }
 
-bool TGameManager::IsDeveloperUser() const {
-    return FData.IsDeveloperUser();
-}
-
-bool TGameManager::IsEasterEggUser() const {
-    return FData.IsEasterEggUser();
-}
-
 bool TGameManager::EasterEggMode() const {
     return Player().EasterEggMode;
 }
@@ -644,74 +514,13 @@ void TGameManager::SetCatchUpMode(bool on) {
 
 // ---- dialogs and animations of the game screen ----
 
-void TGameManager::ShowDialog(const std::string& name, std::function<void()> onOk) {
-    if (FView) {
-        FView->ShowDialog(name, std::move(onOk));
-    } else if (onOk) {
-        onOk();
-    }
-}
-
-bool TGameManager::IsDialogVisible(const std::string& name) const {
-    return FView && FView->IsDialogVisible(name);
-}
-
-void TGameManager::HideDialog(const std::string& name) {
-    if (FView) {
-        FView->HideDialog(name);
-    }
-}
-
-void TGameManager::ShowStageScore(int points) {
-    if (FView) {
-        FView->ShowStageScore(points);
-    }
-}
-
-void TGameManager::PlayScreenAnimation(const std::string& name) {
-    if (FView) {
-        FView->PlayScreenAnimation(name);
-    }
-}
-
-bool TGameManager::ScreenAnimationDone(const std::string& name) const {
-    return !FView || FView->ScreenAnimationDone(name);
-}
-
 void TGameManager::WorkZoneSublevelEnded(bool won) {
     FWorkZone->EndSublevel(won);
-}
-
-// One planted column to a column, as the bonus that plants them allows.
-void TGameManager::StartPlantedColumn(int column) {
-    if (!FQueue) {
-        return;
-    }
-    for (size_t i = 0; i < FQueue->Count(); ++i) {
-        if (const auto* planted = dynamic_cast<const TPlantedColumnState*>(&FQueue->At(i));
-            planted && planted->Column == column) {
-            return;
-        }
-    }
-    FQueue->Push<TPlantedColumnState>(BonusNodeOfKind(*FData.GameConfig, bkCornerStoneDown), column);
-}
-
-void TGameManager::SetSequentialSecretLevels() {
-    FData.Players->SequentialSecretLevels = true;
 }
 
 // The puzzle screen is a stand-in without a move counter, so its swaps spend nothing.
 void TGameManager::MakePuzzleMoveHook() {
     Player().MakePuzzleMove();
-}
-
-void TGameManager::RunDeviceSelfTest() {
-    FData.Device->ProbeVideoMemory(
-        SelfTestMegabytes, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-}
-
-void TGameManager::EvictTexturesAfterFrame() {
-    FData.TextureEvictionRequested = true;
 }
 
 // ---- IPlayerHost ----

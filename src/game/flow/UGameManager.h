@@ -7,17 +7,18 @@
 // play states never switch screens themselves: they ask the manager, which switches at the end
 // of the frame.
 //
-// The members are defined by subject: the screens in UGameManagerScreens.cpp, the preparation of
-// levels and sublevels in UGameManagerLevels.cpp, the bars in UGameManagerBars.cpp, the progress
-// through the campaign (saves, wins, the pass) in UGameManagerProgress.cpp, the rest in
-// UGameManager.cpp.
+// What any board played through the state queue answers alike (the bars, the bonus states, the
+// sounds of a sublevel's end, the game screen's dialogs) comes with TBoardManager, which the play
+// scenes share. The members of the campaign are defined by subject: the screens in
+// UGameManagerScreens.cpp, the preparation of levels and sublevels in UGameManagerLevels.cpp, the
+// bars' campaign rules in UGameManagerBars.cpp, the progress through the campaign (saves, wins,
+// the pass) in UGameManagerProgress.cpp, the rest in UGameManager.cpp.
 
 #include "UBackground.h"
 #include "UBackgroundHost.h"
-#include "UBars.h"
+#include "UBoardManager.h"
 #include "UConstruction.h"
 #include "UConstructionHost.h"
-#include "UGameDataBarHost.h"
 #include "UGamePlayers.h"
 #include "UGameStateQueue.h"
 #include "ULevels.h"
@@ -88,28 +89,7 @@ PGXMLNode FirstChild(const IGXMLNode& node, const char* tag);
 // Makes a special of a kind at a position.
 using TSpecialFactory = std::unique_ptr<TSpecial> (*)(IPlayHost& host, int x, int y);
 
-// What the manager needs of the game screen while it is on show: its dialogs and animations. The
-// game screen attaches itself when built and detaches when freed; without one, a dialog is
-// answered at once, as nobody is there to read it.
-class IGameScreenView {
-public:
-    virtual ~IGameScreenView() = default;
-    // Shows the dialog of that name; `onOk` runs when the player closes it.
-    virtual void ShowDialog(const std::string& name, std::function<void()> onOk) = 0;
-    virtual bool IsDialogVisible(const std::string& name) const = 0;
-    virtual void HideDialog(const std::string& name) = 0;
-    // A widget of the screen by name, for the dialogs the play states steer; none when the
-    // screen has no widget of that name.
-    virtual TGWidget* FindWidget(const std::string& name) = 0;
-    virtual void ShowStageScore(int points) = 0;
-    virtual void PlayScreenAnimation(const std::string& name) = 0;
-    virtual bool ScreenAnimationDone(const std::string& name) const = 0;
-    virtual void ExtraLifeGained() = 0;
-    virtual bool ExtraLifeAnimationShown() const = 0;
-    virtual void ScoreMultiplierEnded() = 0;
-};
-
-class TGameManager : public IPlayManager, public TGameDataBarHost, public IPlayerHost {
+class TGameManager : public TBoardManager, public IPlayerHost {
 public:
     // Builds the main field, the work zone and the background for the current player, refreshes
     // the background and loads both sound limiters.
@@ -124,9 +104,7 @@ public:
 
     // The two state queues, which are created after the manager and go before it.
     void AttachQueues(TGameStateQueue* queue, TSecretLevelStateQueue* secretQueue);
-    TGameStateQueue& Queue() const;
 
-    TGameData& Data() const { return FData; }
     // One line of the run's event trace, when it has one.
     void TraceEvent(const std::string& event) const;
     TPlayer& Player() const;
@@ -162,8 +140,6 @@ public:
 
     // The child of the widget root named after the screen on show; null when there is none.
     TGWidget* ActiveScreenWidget() const;
-    void SetGameScreenView(IGameScreenView* view) { FView = view; }
-    IGameScreenView* GameScreenView() const { return FView; }
 
     void PlayerChanged() override;
     void PreloadMenu();
@@ -193,16 +169,11 @@ public:
     bool HasTwoLayerCells() const;
 
     // ---- play objects ----
-    // The field and the bars are recreated for every level (the time bar for every sublevel):
-    // ask for them every frame rather than keeping them.
+    // The field is recreated for every level: ask for it every frame rather than keeping it.
     TField& Field() const { return *FField; }
     TField* CurrentField() override;
     TSecretLevelField& SecretLevelField() const { return *FSecretField; }
-    TTimeBar& TimeBar() const { return *FTimeBar; }
     TSCLTimeBar& SCLTimeBar() const { return *FSCLTimeBar; }
-    TBrickBar& BrickBar() const { return *FBrickBar; }
-    TShuffleBar& ShuffleBar() const { return *FShuffleBar; }
-    TBonusBar& BonusBar() const { return *FBonusBar; }
     TConstruction& Construction() const { return *FConstruction; }
     TBackground& Background() const { return *FBackground; }
     // The colour the sky's light gives the scenery and the monument (RGB).
@@ -235,21 +206,12 @@ public:
     void PlaySpecialAppearSound(TSpecial& special);
     void PlayCameraFlyingSound(bool in);
     void PauseFieldTransformationSound(bool paused);
-    void PlayJingleWin();
     const std::string& MusicName() const { return FMusicName; }
     const TSoundLimiter& BlastLimiter() const { return FBlast; }
     const TSoundLimiter& ComboLimiter() const { return FCombo; }
 
     // ---- bonus states ----
-    void CancelMouseBonuses() override;
-    void SetBonusStatesRunning(bool running) override;
     void RemoveBonusStates() override;
-    bool MouseBonusArmed() const override;
-    bool MouseBonusQueued() const override;
-    bool BonusEffectBusy() const override;
-    void ResetBonusBar() override;
-    void FreezeTimeBar() override;
-    void StartDoubleMaterials(double seconds) override;
     void StartScoreMultiplier(double seconds) override;
     bool HasExtraBonuses() const;
 
@@ -269,32 +231,9 @@ public:
     uint8_t WelcomeMode = 1;
     bool MenuShowHighScores = false;
 
-    // ---- IPlayManager ----
-    PGXMLNode GameConfig() const override;
-    TGResManager* Resources() const override;
-    std::shared_ptr<IGAnimotion> CreateInterfaceAnimotion() override;
-    TGEventTrace* EventTrace() const override;
-    void PausePlay() override;
-    void ResumePlay() override;
-    bool IsQueued(TOtherState state) const override;
-    void RemoveTimeLineFreezeStates() override;
-    void PlaySound(const std::string& name) override;
-    void PlayJingleSublevelWin() override;
-    void PlayJingleLost() override;
-    void StopScaryMusic() override;
-    void PlayTimeToScore() override;
-    void StopTimeToScore() override;
-    bool TimeBarPaused() const override;
-    bool TimeBarStopped() const override;
-    bool TimeBarRunningOrStopped() const override;
-    void StepTimeBar(double rate) override;
-    void DrainTimeBar(bool award) override;
-    void LockLivesDisplay() override;
-    bool BarFull(TBarKind bar) const override;
+    // ---- IPlayManager: what the campaign answers (the rest comes with TBoardManager) ----
+    // Nothing charges the bars on the puzzle screen.
     void AddToBar(TBarKind bar, double amount) override;
-    void CollectBrickBar() override;
-    void EndDoubleMaterials() override;
-    void RefreshBonusDisplay() override;
     int Score() const override;
     void AddScore(int points) override;
     int Lives() const override;
@@ -302,8 +241,6 @@ public:
     void BrickCollected() override;
     bool HasSeveralExtraBonuses() const override;
     void ResetBoxCounters() override;
-    bool IsDeveloperUser() const override;
-    bool IsEasterEggUser() const override;
     bool EasterEggMode() const override;
     int PlayerSubLevel() const override;
     PGXMLNode CurrentLevelConfig() const override;
@@ -315,42 +252,24 @@ public:
     void RestartLevelAfterGameOver() override;
     void GoToNextSublevel() override;
     void RestartSublevel(bool fromFirst) override;
-    void ShowDialog(const std::string& name, std::function<void()> onOk) override;
-    bool IsDialogVisible(const std::string& name) const override;
-    void HideDialog(const std::string& name) override;
-    void ShowStageScore(int points) override;
-    void PlayScreenAnimation(const std::string& name) override;
-    bool ScreenAnimationDone(const std::string& name) const override;
     void ShowMenuScreen() override { ShowMenuScreen(false, false); }
     void WorkZoneSublevelEnded(bool won) override;
     void ReleaseBricks(int count, int x, int y) override;
-    void EvictTexturesAfterFrame() override;
-    // The developer keys: a planted column on a column of the board, secret levels in order, and
-    // the check of the card's memory (written to the standard error).
-    void StartPlantedColumn(int column) override;
-    void SetSequentialSecretLevels() override;
     ISecretMapPlay* SecretMaps() override;
     // The campaign's secret maps: the map dialog and the unexplored land read and draw through it.
     TCampaignSecretMaps& CampaignSecretMaps() { return *FSecretMaps; }
     // The regions of unexplored land the completed maps reveal, at (dx, dy) from the large map's
     // corner; the map just completed counts only when `includeCurrent`.
     void DrawTerraIncognita(int dx, int dy, bool includeCurrent);
-    void StartColorCellBlast(int x, int y) override;
     bool AllSecretMapsComplete() const override;
-    void RunDeviceSelfTest() override;
     void MakePuzzleMoveHook() override;
-    // What the card's check asks of it.
-    static constexpr int SelfTestMegabytes = 32;
 
-    // ---- IBarHost (the engine's services come with TGameDataBarHost) ----
+    // ---- IBarHost: the player's part ----
     int LevelNumber() const override;
     int BricksInSublevel() const override;
     int MaxBricksPerObligatorySubLevel() const override;
     char MarbleOfMarvane() const override;
     int SelectedBonusKind() const override;
-    bool BonusStateQueued() const override;
-    bool EndStateQueued() const override;
-    bool ExtraLifeAnimationShown() const override;
 
     // ---- IPlayerHost ----
     bool OnGameScreen() const override { return ScreenState == TScreenState::Game; }
@@ -358,6 +277,7 @@ public:
     void EmptyStateQueues() override;
     void ExtraBonusSelected(int32_t kind) override;
     void ScoreMultiplierEnded() override;
+    bool TimeBarStopped() const override { return TBoardManager::TimeBarStopped(); }
     // The menu's background shows the current player's monument only, so a preview changes
     // nothing on screen.
     void PreviewPlayerChanged(int /*index*/) override {}
@@ -384,17 +304,12 @@ private:
     // The layout of a sublevel as its definition gives it (no colour cells placed).
     TCellsStructsArr SublevelLayout(int level, int subLevel) const;
 
-    TGameData& FData;
     std::unique_ptr<TManagerPlayHost> FPlayHost;
     std::unique_ptr<TManagerWorkZoneHost> FWorkZoneHost;
     std::unique_ptr<TField> FField;
     std::unique_ptr<TSecretLevelField> FSecretField;
-    std::unique_ptr<TTimeBar> FTimeBar;
     std::unique_ptr<TSCLTimeBar> FSCLTimeBar;
     PGXMLNode FPlayedSecretField;
-    std::unique_ptr<TBrickBar> FBrickBar;
-    std::unique_ptr<TShuffleBar> FShuffleBar;
-    std::unique_ptr<TBonusBar> FBonusBar;
     TGameConstructionHost FConstructionHost;
     std::unique_ptr<TConstruction> FConstruction;
     std::unique_ptr<TBackgroundHost> FBackgroundHost;
@@ -408,9 +323,7 @@ private:
     TSoundLimiter FBlast;
     TSoundLimiter FCombo;
 
-    TGameStateQueue* FQueue = nullptr;
     TSecretLevelStateQueue* FSecretQueue = nullptr;
-    IGameScreenView* FView = nullptr;
     bool FScreenPending = false;
     std::string FPendingScreen;
     std::string FPendingSet;

@@ -25,77 +25,10 @@ namespace qm {
 
 // ---- IPlayManager: the bars ----
 
-void TGameManager::RemoveTimeLineFreezeStates() {
-    if (FQueue) {
-        FQueue->RemoveAllOf<TTimeLineFreezeBonusState>();
-    }
-}
-
-bool TGameManager::TimeBarPaused() const {
-    return FTimeBar->Paused();
-}
-
-bool TGameManager::TimeBarStopped() const {
-    return FTimeBar->IsStopped();
-}
-
-bool TGameManager::TimeBarRunningOrStopped() const {
-    return FTimeBar->IsRunningOrStopped();
-}
-
-void TGameManager::StepTimeBar(double rate) {
-    FTimeBar->Step(rate);
-}
-
-void TGameManager::DrainTimeBar(bool award) {
-    FTimeBar->Drain(award);
-}
-
-void TGameManager::LockLivesDisplay() {
-    FTimeBar->LockLives();
-}
-
-bool TGameManager::BarFull(TBarKind bar) const {
-    switch (bar) {
-    case TBarKind::Brick:
-        return FBrickBar->IsFull();
-    case TBarKind::Shuffle:
-        return FShuffleBar->IsFull();
-    case TBarKind::Bonus:
-        return FBonusBar->IsFull();
-    }
-    return false;
-}
-
 void TGameManager::AddToBar(TBarKind bar, double amount) {
-    if (ScreenState == TScreenState::Puzzle) {
-        return;
+    if (ScreenState != TScreenState::Puzzle) {
+        TBoardManager::AddToBar(bar, amount);
     }
-    switch (bar) {
-    case TBarKind::Brick:
-        FBrickBar->Add(amount);
-        break;
-    case TBarKind::Shuffle:
-        FShuffleBar->Add(amount);
-        break;
-    case TBarKind::Bonus:
-        FBonusBar->Add(amount);
-        break;
-    }
-}
-
-void TGameManager::CollectBrickBar() {
-    FBrickBar->Collect();
-}
-
-void TGameManager::EndDoubleMaterials() {
-    FBrickBar->EndDouble();
-}
-
-// The charge stays for the next sublevel of the level; only a player without a bonus to charge
-// has the bar put away.
-void TGameManager::RefreshBonusDisplay() {
-    FBonusBar->SetVisible(Progress().SelectedExtraBonus != bkNone);
 }
 
 // A fresh bar: a freeze or a locked lives display of the sublevel that ended goes with the old.
@@ -130,18 +63,6 @@ char TGameManager::MarbleOfMarvane() const {
 
 int TGameManager::SelectedBonusKind() const {
     return Progress().SelectedExtraBonus;
-}
-
-bool TGameManager::BonusStateQueued() const {
-    return FQueue && FQueue->HasKindOf<TBonusState>();
-}
-
-bool TGameManager::EndStateQueued() const {
-    return FQueue && (SublevelEnding(*FQueue) || FQueue->HasExact<TGameToConstructionScreenState>());
-}
-
-bool TGameManager::ExtraLifeAnimationShown() const {
-    return FView && FView->ExtraLifeAnimationShown();
 }
 
 } // namespace qm

@@ -73,14 +73,8 @@ void TGameManager::RecreateField() {
 }
 
 void TGameManager::RecreateBars() {
-    IBarHost& host = *this;
-    FTimeBar = std::make_unique<TTimeBar>(host);
-    if (PGXMLNode sublevel = SubLevelNode()) {
-        FTimeBar->SetTimeLimit(sublevel->GetFloat("TimeLimit"));
-    }
-    FBrickBar = std::make_unique<TBrickBar>(host);
-    FShuffleBar = std::make_unique<TShuffleBar>(host);
-    FBonusBar = std::make_unique<TBonusBar>(host);
+    RestartTimeBar();
+    RecreateMaterialBars();
 }
 
 void TGameManager::RecreateConstruction() {

@@ -6,10 +6,12 @@
 
 namespace qm {
 
-// The sublevel scene with its dialogs on the game screen instead of its plain messages.
-class TGameScreenScene::TScreenSublevel : public TSublevelScene {
+// The game screen's dialogs stand for the sublevel scene's plain messages; its animations (the
+// celebration, the flight to the monument) are over at once, as the scene has no other screen to
+// fly to.
+class TGameScreenScene::TScreenDialogs : public IGameScreenView {
 public:
-    TScreenSublevel(TGameData& data, TGameScreenScene& owner) : TSublevelScene(data), FOwner(owner) {}
+    explicit TScreenDialogs(TGameScreenScene& owner) : FOwner(owner) {}
 
     void ShowDialog(const std::string& name, std::function<void()> onOk) override {
         if (TGameScreen* screen = FOwner.Screen()) {
@@ -25,20 +27,30 @@ public:
             screen->HideDialog(name);
         }
     }
+    TGWidget* FindWidget(const std::string& name) override {
+        TGameScreen* screen = FOwner.Screen();
+        return screen ? screen->FindWidget(name) : nullptr;
+    }
     void ShowStageScore(int points) override {
         if (TGameScreen* screen = FOwner.Screen()) {
             screen->ShowStageScore(points);
         }
     }
+    void PlayScreenAnimation(const std::string& /*name*/) override {}
+    bool ScreenAnimationDone(const std::string& /*name*/) const override { return true; }
+    void ExtraLifeGained() override {}
+    bool ExtraLifeAnimationShown() const override { return false; }
+    void ScoreMultiplierEnded() override {}
 
 private:
     TGameScreenScene& FOwner;
 };
 
 TGameScreenScene::TGameScreenScene(TGameData& data)
-    : FData(data), FSublevel(std::make_unique<TScreenSublevel>(data, *this)),
-      FSkyHost(data, [] { return SceneLevel; }),
+    : FData(data), FDialogs(std::make_unique<TScreenDialogs>(*this)),
+      FSublevel(std::make_unique<TSublevelScene>(data)), FSkyHost(data, [] { return SceneLevel; }),
       FBackground(std::make_unique<TBackground>(FSkyHost, data.ResManager.get(), *data.InterfaceClock)) {
+    FSublevel->SetGameScreenView(FDialogs.get());
     FData.ResManager->SetResourceSet(ResourceSetName);
     TGameScreen::SetHost(this);
     const PGXMLNode level = FSkyHost.CurrentLevelConfig();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The game screen played on the sublevels of level 1 without the game manager: the sublevel
-// scene's field, bars, bricks and state queue drawn and driven by the real screen, its dialogs
-// opened on the screen, without a player or a save. Opened with --scene GameScreen and by the
+// The game screen played on the sublevels of level 1 without the campaign: the sublevel scene's
+// field, bars, bricks and state queue drawn and driven by the real screen, its dialogs opened on
+// the screen, without a player or a save. Opened with --scene GameScreen and by the
 // screen's end-to-end tests.
 
 #include "UBackground.h"
@@ -84,9 +84,11 @@ public:
     void PlayResumedFromOtherScreen() override {}
 
 private:
-    class TScreenSublevel;
+    class TScreenDialogs;
 
     TGameData& FData;
+    // The dialogs outlive the scene, whose states may close theirs as it goes.
+    std::unique_ptr<TScreenDialogs> FDialogs;
     std::unique_ptr<TSublevelScene> FSublevel;
     // The sky of level 1's play screen.
     TBackgroundHost FSkyHost;

@@ -3,7 +3,6 @@
 #include "USecretMapStates.h"
 
 #include "UFrozenRowState.h"
-#include "UGBassEngine.h"
 #include "UGFont.h"
 #include "UGGraphicsDevice.h"
 #include "UGKeys.h"
@@ -96,15 +95,15 @@ void TSublevelPlayHost::SpawnBricksFromCell(TCell& cell) {
 }
 
 void TSublevelPlayHost::PushPackState() {
-    FScene.FQueue.Push<TPackState>();
+    FScene.FQueue->Push<TPackState>();
 }
 
 bool TSublevelPlayHost::SubLevelCompleteQueued() const {
-    return FScene.FQueue.HasExact<TSubLevelCompleteState>();
+    return FScene.FQueue->HasExact<TSubLevelCompleteState>();
 }
 
 void TSublevelPlayHost::ElementStartsFalling(TSimpleElement& element) {
-    auto* wait = FScene.FQueue.FindExact<TWaitState>();
+    auto* wait = FScene.FQueue->FindExact<TWaitState>();
     if (wait && wait->FirstCell() && wait->FirstCell()->Element.get() == &element) {
         wait->DropSelection(true);
     }
@@ -124,10 +123,11 @@ char TSublevelPlayHost::MarbleOfMarvane() const {
 TSublevelScene::TSublevelScene(TGameData& data) : TSublevelScene(data, {}) {}
 
 TSublevelScene::TSublevelScene(TGameData& data, std::vector<TTestSublevel> sublevels)
-    : TGameDataBarHost(data, *data.Environment, data.GameConfig), FData(data), FHost(data, *this),
-      FQueue(this) {
+    : TBoardManager(data), FHost(data, *this), FStateQueue(this) {
+    FQueue = &FStateQueue;
     // Effects that take their time (the frozen row) run as states of this queue.
-    FHost.Queue = &FQueue;
+    FHost.Queue = &FStateQueue;
+    SetGameScreenView(&FMessage);
     FData.ResManager->SetResourceSet(TBoardTestScene::ResourceSetName);
     LoadLevel();
     if (!sublevels.empty()) {
@@ -145,7 +145,7 @@ TSublevelScene::~TSublevelScene() {
     }
     std::fflush(stdout);
     // The states point into the field; they go first.
-    FQueue.Clear();
+    FQueue->Clear();
 }
 
 // One character a cell: a marble's colour, "B" a box, "a".."o" a special, "." an empty cell,
@@ -174,29 +174,6 @@ std::vector<std::string> TSublevelScene::BoardText() const {
     return rows;
 }
 
-PGXMLNode TSublevelScene::GameConfig() const {
-    return FData.GameConfig;
-}
-
-TGResManager* TSublevelScene::Resources() const {
-    return FData.ResManager.get();
-}
-
-std::shared_ptr<IGAnimotion> TSublevelScene::CreateInterfaceAnimotion() {
-    if (!FData.ResManager || !FData.InterfaceClock) {
-        return nullptr;
-    }
-    return std::make_shared<TGInterfaceAnimotion>(FData);
-}
-
-TGEventTrace* TSublevelScene::EventTrace() const {
-    return FData.EventTrace();
-}
-
-void TSublevelScene::EvictTexturesAfterFrame() {
-    FData.TextureEvictionRequested = true;
-}
-
 void TSublevelScene::LoadLevel() {
     PGXMLCollection levels = FData.GameConfig->GetCollection("Level");
     if (levels->Count() > 0) {
@@ -213,14 +190,14 @@ double TSublevelScene::LevelValue(const char* name, double fallback) const {
 
 void TSublevelScene::StartSublevel(int index) {
     const TGameEnvironment& env = *FData.Environment;
-    FQueue.Clear();
+    FQueue->Clear();
     FField = std::make_unique<TField>(FHost, env.FieldRowCount, env.FieldColumnCount,
                                       FData.GameConfig->GetInt("FieldX"), FData.GameConfig->GetInt("FieldY"));
     FHost.Field = FField.get();
     ApplySublevel(index);
     RestartTimeBar();
-    FQueue.Push<TWaitState>();
-    FQueue.Push<TDropNewElementsState>(true);
+    FQueue->Push<TWaitState>();
+    FQueue->Push<TDropNewElementsState>(true);
 }
 
 TCellsStructsArr TSublevelScene::SublevelLayout(int index) const {
@@ -237,15 +214,11 @@ void TSublevelScene::ApplySublevel(int index) {
     FSublevel = index % static_cast<int>(FSublevels.size());
     FField->ApplyCellRecords(SublevelLayout(FSublevel));
     FField->MarbleSet = FSublevels[static_cast<size_t>(FSublevel)].Marbles;
-    IBarHost& bars = *this;
-    FBrickBar = std::make_unique<TBrickBar>(bars);
-    FShuffleBar = std::make_unique<TShuffleBar>(bars);
-    FBonusBar = std::make_unique<TBonusBar>(bars);
+    RecreateMaterialBars();
     FBoxes = 0;
     FBricksCollected = 0;
 }
 
-// The scene's sublevels follow each other in a ring.
 bool TSublevelScene::PlanBoardChange(bool won, bool fromFirst, TBoardChange& change) {
     const int count = static_cast<int>(FSublevels.size());
     int next = FSublevel;
@@ -279,7 +252,7 @@ void TSublevelScene::Draw() {
 }
 
 void TSublevelScene::Update() {
-    FQueue.Update();
+    FQueue->Update();
     StepBars();
     StepBonus();
     StepMessage();
@@ -287,7 +260,7 @@ void TSublevelScene::Update() {
 
 // The construction flight counts the time into points itself.
 void TSublevelScene::StepBars() {
-    if (FQueue.HasExact<TGameToConstructionScreenState>()) {
+    if (FQueue->HasExact<TGameToConstructionScreenState>()) {
         return;
     }
     FTimeBar->Step(0.0);
@@ -301,7 +274,7 @@ void TSublevelScene::StepBars() {
 void TSublevelScene::StepBonus() {
     const double step = GameClock().Step;
     FScoreMultiplierLeft = std::max(0.0, FScoreMultiplierLeft - step);
-    if (FQueue.HasKindOf<TBonusState>()) {
+    if (FQueue->HasKindOf<TBonusState>()) {
         FBonusIdle += step;
         if (FBonusIdle >= IdleBonusSeconds) {
             FireIdleButtonBonus();
@@ -309,28 +282,28 @@ void TSublevelScene::StepBonus() {
         return;
     }
     FBonusIdle = 0.0;
-    if (FBonusBar->Total() < TBonusBar::ReadyAt || SublevelEnding(FQueue)) {
+    if (FBonusBar->Total() < TBonusBar::ReadyAt || SublevelEnding(*FQueue)) {
         return;
     }
     // The kind the button shows, which a scene of its own may choose.
     const int kind = SelectedBonusKind();
-    if (FBonusStarter.Start(FQueue, kind, BonusNodeOfKind(*FData.GameConfig, kind))) {
+    if (FBonusStarter.Start(*FQueue, kind, BonusNodeOfKind(*FData.GameConfig, kind))) {
         FBonusKind = FBonusKind >= LastExtraBonusKind ? FirstExtraBonusKind : FBonusKind + 1;
     }
 }
 
 void TSublevelScene::FireIdleButtonBonus() {
     FBonusIdle = 0.0;
-    if (MouseBonusQueuedIn(FQueue)) {
+    if (MouseBonusQueuedIn(*FQueue)) {
         return;
     }
     TGInputState input;
     input.X = TBonusBar::ButtonX;
     input.Y = TBonusBar::ButtonY;
     input.SetButton(0, true);
-    FQueue.MouseDown(0, input);
+    FQueue->MouseDown(0, input);
     input.SetButton(0, false);
-    FQueue.MouseUp(0, input);
+    FQueue->MouseUp(0, input);
 }
 
 void TSublevelScene::RenderBoard() {
@@ -391,7 +364,7 @@ void TSublevelScene::DrawTexts() {
     font.DrawString(Format("Boxes %d of %d    Time %d s", FBoxes, FQuota,
                            static_cast<int>(FTimeBar->Total() * FTimeBar->TimeLimit() + 0.5)),
                     TextLight, 300, 30);
-    if (!FMessage.empty()) {
+    if (FMessage.Shown()) {
         DrawMessage(font);
     }
 }
@@ -414,15 +387,15 @@ void TSublevelScene::DrawMessage(TGFont& font) {
         device.FillRect({left, top}, {left + MessageWidth, top + MessageHeight}, 0xE0101820);
     }
     TGFont& title = FData.ResManager->HasFont("FontTitles") ? FData.GetFont("FontTitles") : font;
-    title.DrawStringEx(FMessage, {TextInk}, left, top + 42, MessageWidth, 1, 1.0, 0.0);
-    font.DrawStringEx(FMessageDetail, {TextInk}, left, top + 92, MessageWidth, 1, 1.0, 0.0);
+    title.DrawStringEx(FMessage.Text, {TextInk}, left, top + 42, MessageWidth, 1, 1.0, 0.0);
+    font.DrawStringEx(FMessage.Detail, {TextInk}, left, top + 92, MessageWidth, 1, 1.0, 0.0);
 }
 
 // ---- input ----
 
 void TSublevelScene::MouseDown(int x, int y, int button) {
-    if (!FMessage.empty()) {
-        CloseMessage();
+    if (FMessage.Shown()) {
+        FMessage.Close();
         return;
     }
     if (button == 0 && x >= ShuffleButtonX && x < ShuffleButtonX + ShuffleButtonWidth &&
@@ -434,14 +407,14 @@ void TSublevelScene::MouseDown(int x, int y, int button) {
     input.X = x;
     input.Y = y;
     input.SetButton(button, true);
-    FQueue.MouseDown(button, input);
+    FQueue->MouseDown(button, input);
 }
 
 void TSublevelScene::MouseUp(int x, int y, int button) {
     TGInputState input;
     input.X = x;
     input.Y = y;
-    FQueue.MouseUp(button, input);
+    FQueue->MouseUp(button, input);
 }
 
 void TSublevelScene::MouseMove(int x, int y, bool leftHeld) {
@@ -449,157 +422,98 @@ void TSublevelScene::MouseMove(int x, int y, bool leftHeld) {
     input.X = x;
     input.Y = y;
     input.SetButton(0, leftHeld);
-    FQueue.MouseMove(input);
+    FQueue->MouseMove(input);
 }
 
 void TSublevelScene::KeyDown(int key) {
     // The secret challenge's announcement is started by the secret maps of the campaign; F9 shows
     // it here so that it can be watched on a plain board.
     if (key == VK_F9) {
-        if (!FQueue.HasExact<TSecretLevelState>()) {
-            FQueue.Push<TSecretLevelState>();
+        if (!FQueue->HasExact<TSecretLevelState>()) {
+            FQueue->Push<TSecretLevelState>();
         }
         return;
     }
     TGInputState input;
-    FQueue.KeyDown(key, input);
+    FQueue->KeyDown(key, input);
 }
 
 bool TSublevelScene::AcceptsMove() const {
-    auto* wait = FQueue.FindExact<TWaitState>();
+    auto* wait = FQueue->FindExact<TWaitState>();
     // A bonus waiting on its button, unarmed, leaves the board to the player.
-    const size_t bonus = FQueue.HasKindOf<TBonusState>() ? 1 : 0;
-    return wait && FQueue.Count() == 1 + bonus && !MouseBonusArmedIn(FQueue) && FMessage.empty() &&
+    const size_t bonus = FQueue->HasKindOf<TBonusState>() ? 1 : 0;
+    return wait && FQueue->Count() == 1 + bonus && !MouseBonusArmedIn(*FQueue) && !FMessage.Shown() &&
            !wait->IsInputBlocked() && FField->IsStable() && FTimeBar->State() == TTimeBar::Running;
 }
 
 bool TSublevelScene::ShuffleReady() const {
-    return FShuffleBar->IsFull() && FField->IsStable() && !BoardBusy(FQueue) && !SublevelEnding(FQueue);
+    return FShuffleBar->IsFull() && FField->IsStable() && !BoardBusy(*FQueue) && !SublevelEnding(*FQueue);
 }
 
 void TSublevelScene::PressShuffle() {
     if (ShuffleReady()) {
-        FQueue.Push<TShuffleState>();
+        FQueue->Push<TShuffleState>();
         FShuffleBar->StartEmpty();
     }
 }
 
-// ---- the manager's services ----
-
-void TSublevelScene::PlaySound(const std::string& name) {
-    FData.SoundEngine->PlaySound(name);
-}
-
-void TSublevelScene::PlayTimeToScore() {
-    if (!FTimeToScorePlaying) {
-        FTimeToScorePlaying = true;
-        PlaySound("TimeToScore");
-    }
-}
-
-void TSublevelScene::StopTimeToScore() {
-    FTimeToScorePlaying = false;
-}
-
-bool TSublevelScene::BarFull(TBarKind bar) const {
-    switch (bar) {
-    case TBarKind::Brick:
-        return FBrickBar->IsFull();
-    case TBarKind::Shuffle:
-        return FShuffleBar->IsFull();
-    case TBarKind::Bonus:
-        return FBonusBar->IsFull();
-    }
-    return false;
-}
-
-void TSublevelScene::AddToBar(TBarKind bar, double amount) {
-    switch (bar) {
-    case TBarKind::Brick:
-        FBrickBar->Add(amount);
-        break;
-    case TBarKind::Shuffle:
-        FShuffleBar->Add(amount);
-        break;
-    case TBarKind::Bonus:
-        FBonusBar->Add(amount);
-        break;
-    }
-}
-
-bool TSublevelScene::IsDeveloperUser() const {
-    return FData.IsDeveloperUser();
-}
-
-bool TSublevelScene::IsEasterEggUser() const {
-    return FData.IsEasterEggUser();
-}
+// ---- what the scene answers itself ----
 
 void TSublevelScene::RestartLevelAfterGameOver() {
     FLives = StartLives;
     FScore = 0;
 }
 
-void TSublevelScene::GoToNextSublevel() {
-    ++FWins;
-}
+// ---- the message ----
 
-void TSublevelScene::RestartSublevel(bool /*fromFirst*/) {
-    ++FLosses;
-}
-
-void TSublevelScene::ShowDialog(const std::string& name, std::function<void()> onOk) {
-    FDialogName = name;
-    FMessageOk = std::move(onOk);
-    FMessageLeft = MessageSeconds;
-    FMessageDetail.clear();
+void TSublevelScene::TMessageView::ShowDialog(const std::string& name, std::function<void()> onOk) {
+    Name = name;
+    Ok = std::move(onOk);
+    SecondsLeft = MessageSeconds;
+    Detail.clear();
     if (name == TGameToConstructionScreenState::StageCompleteDialog) {
-        FMessage = "Sublevel complete!";
+        Text = "Sublevel complete!";
     } else if (name == TSubLevelFailState::GameOverDialog) {
-        FMessage = "Game over: the level starts again";
+        Text = "Game over: the level starts again";
     } else {
-        FMessage = "Time is up: a life is lost";
+        Text = "Time is up: a life is lost";
     }
 }
 
-bool TSublevelScene::IsDialogVisible(const std::string& name) const {
-    return !FMessage.empty() && FDialogName == name;
-}
-
-void TSublevelScene::HideDialog(const std::string& name) {
-    if (FDialogName == name) {
-        FMessage.clear();
-        FDialogName.clear();
+void TSublevelScene::TMessageView::HideDialog(const std::string& name) {
+    if (Name == name) {
+        Text.clear();
+        Name.clear();
     }
 }
 
-void TSublevelScene::ShowStageScore(int points) {
-    FMessageDetail = Format("Time left: +%d points", points);
+void TSublevelScene::TMessageView::ShowStageScore(int points) {
+    Detail = Format("Time left: +%d points", points);
+}
+
+void TSublevelScene::TMessageView::Close() {
+    std::function<void()> ok = std::move(Ok);
+    Ok = nullptr;
+    if (ok) {
+        ok();
+    }
+    Text.clear();
+    Name.clear();
 }
 
 // The message closes itself once it has been read, and not before the time left has been counted.
 void TSublevelScene::StepMessage() {
-    if (FMessage.empty()) {
+    if (!FMessage.Shown()) {
         return;
     }
     const bool counting =
-        FDialogName == TGameToConstructionScreenState::StageCompleteDialog && !FTimeBar->IsStopped();
+        FMessage.Name == TGameToConstructionScreenState::StageCompleteDialog && !FTimeBar->IsStopped();
     if (!counting) {
-        FMessageLeft -= FData.GameClock->Step;
+        FMessage.SecondsLeft -= FData.GameClock->Step;
     }
-    if (FMessageLeft <= 0.0) {
-        CloseMessage();
+    if (FMessage.SecondsLeft <= 0.0) {
+        FMessage.Close();
     }
-}
-
-void TSublevelScene::CloseMessage() {
-    std::function<void()> ok = std::move(FMessageOk);
-    FMessageOk = nullptr;
-    if (ok) {
-        ok();
-    }
-    FMessage.clear();
-    FDialogName.clear();
 }
 
 double TSublevelScene::BonusChargePerBrick() const {
@@ -612,18 +526,6 @@ void TSublevelScene::ReleaseBricks(int count, int x, int y) {
         FBricks.push_back(std::make_unique<TBrick>(bars, true, x, y));
         FBonusBar->Add(BonusChargePerBrick());
     }
-}
-
-bool TSublevelScene::IsQueued(TOtherState state) const {
-    return OtherStateQueued(FQueue, state);
-}
-
-void TSublevelScene::StartColorCellBlast(int x, int y) {
-    FQueue.Push<TColorCellBlastState>(static_cast<double>(x), static_cast<double>(y));
-}
-
-bool TSublevelScene::EndStateQueued() const {
-    return SublevelEnding(FQueue) || FQueue.HasExact<TGameToConstructionScreenState>();
 }
 
 } // namespace qm

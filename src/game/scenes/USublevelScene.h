@@ -5,14 +5,19 @@
 // win or a loss shows a plain message and leads to the next sublevel or the same one again.
 // Opened with --scene sublevel; the automatic player (--autoplay) plays it through MouseDown as a
 // person does.
+//
+// The scene is a board manager like the campaign's game manager: the bars, the bonus states, the
+// sounds and the dialogs (here its message) are played as in the campaign; the scene answers only
+// which sublevel comes next, the score and lives it keeps without a player, and the bricks it
+// throws onto the ground instead of the work zone.
 
 #include "UAutoPlayer.h"
 #include "UBars.h"
+#include "UBoardManager.h"
 #include "UBoardTestScene.h"
 #include "UBonusStates.h"
 #include "UBrick.h"
 #include "UCoreStates.h"
-#include "UGameDataBarHost.h"
 #include "UGameStateQueue.h"
 
 #include <functional>
@@ -49,7 +54,7 @@ private:
     TSublevelScene& FScene;
 };
 
-class TSublevelScene : public IPlayManager, public IAutoPlayTarget, private TGameDataBarHost {
+class TSublevelScene : public TBoardManager, public IAutoPlayTarget {
 public:
     static constexpr const char* SceneName = "sublevel";
     static constexpr int StartLives = 3;
@@ -81,7 +86,6 @@ public:
     void RenderBoard();
     // The texts and the message.
     void RenderOverlay();
-    // Starts the sublevel a finished state asked for, once the board's ending states are gone.
     // The thrown bricks, drawn over what lies below them.
     void DrawBricks();
 
@@ -93,13 +97,12 @@ public:
     // ---- IAutoPlayTarget ----
     // The waiting state would take a click now: nothing else is queued and the board rests.
     bool AcceptsMove() const override;
-    bool MessageShown() const override { return !FMessage.empty(); }
+    bool MessageShown() const override { return FMessage.Shown(); }
     bool ShuffleReady() const override;
     void PressShuffle() override;
     void ClickAt(int x, int y) override { MouseDown(x, y, 0); }
     TField& Field() const override { return *FField; }
 
-    TGameStateQueue& Queue() { return FQueue; }
     int SublevelIndex() const { return FSublevel; }
     int SublevelCount() const { return static_cast<int>(FSublevels.size()); }
     int CurrentScore() const { return FScore; }
@@ -108,84 +111,38 @@ public:
     int BricksCollected() const { return FBricksCollected; }
     int Wins() const { return FWins; }
     int Losses() const { return FLosses; }
-    const std::string& Message() const { return FMessage; }
-    TTimeBar& TimeBar() const { return *FTimeBar; }
-    TBrickBar& BrickBar() const { return *FBrickBar; }
-    TShuffleBar& ShuffleBar() const { return *FShuffleBar; }
-    TBonusBar& BonusBar() const { return *FBonusBar; }
+    const std::string& Message() const { return FMessage.Text; }
     size_t BricksInFlight() const;
     std::vector<std::string> BoardText() const;
 
-    // ---- IPlayManager ----
-    PGXMLNode GameConfig() const override;
-    TGResManager* Resources() const override;
-    std::shared_ptr<IGAnimotion> CreateInterfaceAnimotion() override;
-    TGEventTrace* EventTrace() const override;
+    // ---- what the scene answers itself: its own ring of sublevels, the score and lives
+    // without a player, the bricks thrown onto the ground ----
     TField* CurrentField() override { return FField.get(); }
-    void PausePlay() override {}
-    void ResumePlay() override {}
+    // The scene's sublevels follow each other in a ring.
     bool PlanBoardChange(bool won, bool fromFirst, TBoardChange& change) override;
     void SetLevelAndSubLevel(int level, int subLevel) override;
     void RestartTimeBar() override;
-    void PlaySound(const std::string& name) override;
-    void PlayJingleSublevelWin() override { PlaySound("JingleSublevelWin"); }
-    void PlayJingleLost() override { PlaySound("JingleLost"); }
-    void PlayTimeToScore() override;
-    void StopTimeToScore() override;
-    bool TimeBarPaused() const override { return FTimeBar->Paused(); }
-    bool TimeBarStopped() const override { return FTimeBar->IsStopped(); }
-    bool TimeBarRunningOrStopped() const override { return FTimeBar->IsRunningOrStopped(); }
-    void StepTimeBar(double rate) override { FTimeBar->Step(rate); }
-    void DrainTimeBar(bool award) override { FTimeBar->Drain(award); }
-    void LockLivesDisplay() override { FTimeBar->LockLives(); }
-    bool BarFull(TBarKind bar) const override;
-    void AddToBar(TBarKind bar, double amount) override;
-    void CollectBrickBar() override { FBrickBar->Collect(); }
-    void EndDoubleMaterials() override { FBrickBar->EndDouble(); }
+    void StartScoreMultiplier(double seconds) override { FScoreMultiplierLeft += seconds; }
     int Score() const override { return FScore; }
     void AddScore(int points) override { FScore += points; }
     int Lives() const override { return FLives; }
     void LoseLife() override { --FLives; }
     void BrickCollected() override { ++FBricksCollected; }
-    void ResetBoxCounters() override {}
-    bool IsDeveloperUser() const override;
-    bool IsEasterEggUser() const override;
     int PlayerSubLevel() const override { return FSublevel + 1; }
     PGXMLNode CurrentLevelConfig() const override { return FLevel; }
     void RestartLevelAfterGameOver() override;
-    void GoToNextSublevel() override;
-    void RestartSublevel(bool fromFirst) override;
-    void ShowDialog(const std::string& name, std::function<void()> onOk) override;
-    bool IsDialogVisible(const std::string& name) const override;
-    void HideDialog(const std::string& name) override;
-    void ShowStageScore(int points) override;
+    void GoToNextSublevel() override { ++FWins; }
+    void RestartSublevel(bool /*fromFirst*/) override { ++FLosses; }
     void ReleaseBricks(int count, int x, int y) override;
-    bool MouseBonusArmed() const override { return MouseBonusArmedIn(FQueue); }
-    bool MouseBonusQueued() const override { return MouseBonusQueuedIn(FQueue); }
-    bool BonusEffectBusy() const override { return BonusEffectBusyIn(FQueue); }
-    void CancelMouseBonuses() override { CancelMouseBonusesIn(FQueue); }
-    void SetBonusStatesRunning(bool running) override { SetBonusStatesRunningIn(FQueue, running); }
-    void RemoveTimeLineFreezeStates() override { FQueue.RemoveAllOf<TTimeLineFreezeBonusState>(); }
-    void ResetBonusBar() override { FBonusBar->ResetBar(); }
-    void FreezeTimeBar() override { FTimeBar->Freeze(); }
-    void StartDoubleMaterials(double seconds) override { FBrickBar->StartDouble(seconds); }
-    void StartScoreMultiplier(double seconds) override { FScoreMultiplierLeft += seconds; }
-    void EvictTexturesAfterFrame() override;
 
     // The extra bonus the full bonus bar starts next; the scene goes through every kind in turn.
     int BonusKind() const { return FBonusKind; }
     // A button bonus nobody has clicked for this long is fired by the scene itself.
     static constexpr double IdleBonusSeconds = 3.0;
-    bool IsQueued(TOtherState state) const override;
-    // The scene's boards have no secret maps: a colour cell's blast gives no piece.
-    ISecretMapPlay* SecretMaps() override { return nullptr; }
-    void StartColorCellBlast(int x, int y) override;
 
     // ---- what the scene leaves out: it plays sublevels one after the other, without the
-    // campaign's player, screens, music, work zone or secret maps ----
-    void StartPlantedColumn(int /*column*/) override {}
-    void StopScaryMusic() override {}
-    void RefreshBonusDisplay() override {}
+    // campaign's player, saves, other screens, work zone or secret maps ----
+    void ResetBoxCounters() override {}
     bool HasSeveralExtraBonuses() const override { return false; }
     bool EasterEggMode() const override { return false; }
     double ConstructionProgress() const override { return 0.0; }
@@ -193,16 +150,14 @@ public:
     void SetCatchUpMode(bool /*on*/) override {}
     void SaveNextSublevelProgress() override {}
     void SaveGame() override {}
-    void PlayScreenAnimation(const std::string& /*name*/) override {}
-    bool ScreenAnimationDone(const std::string& /*name*/) const override { return true; }
     void ShowConstructionScreen() override {}
     void ShowMenuScreen() override {}
     void ShowBonusScreen(int /*page*/) override {}
     void WorkZoneSublevelEnded(bool /*won*/) override {}
-    void RunDeviceSelfTest() override {}
     void MakePuzzleMoveHook() override {}
+    // The scene's boards have no secret maps: a colour cell's blast gives no piece.
+    ISecretMapPlay* SecretMaps() override { return nullptr; }
     bool AllSecretMapsComplete() const override { return false; }
-    void SetSequentialSecretLevels() override {}
 
 protected:
     // Plays `sublevels` (every one of level 1's when empty) instead of level 1's.
@@ -218,40 +173,56 @@ protected:
 private:
     friend class TSublevelPlayHost;
 
-    // ---- IBarHost (the game data answers the rest) ----
+    // The plain message standing for the game screen's dialogs; the animations of the screen
+    // are over at once.
+    class TMessageView : public IGameScreenView {
+    public:
+        bool Shown() const { return !Text.empty(); }
+        void Close();
+
+        void ShowDialog(const std::string& name, std::function<void()> onOk) override;
+        bool IsDialogVisible(const std::string& name) const override { return Shown() && Name == name; }
+        void HideDialog(const std::string& name) override;
+        TGWidget* FindWidget(const std::string& /*name*/) override { return nullptr; }
+        void ShowStageScore(int points) override;
+        void PlayScreenAnimation(const std::string& /*name*/) override {}
+        bool ScreenAnimationDone(const std::string& /*name*/) const override { return true; }
+        void ExtraLifeGained() override {}
+        bool ExtraLifeAnimationShown() const override { return false; }
+        void ScoreMultiplierEnded() override {}
+
+        std::string Name;
+        std::string Text;
+        std::string Detail;
+        double SecondsLeft = 0.0;
+        std::function<void()> Ok;
+    };
+
+    // ---- IBarHost: the scene's level ----
     int LevelNumber() const override { return 1; }
     int BricksInSublevel() const override { return FBricksCollected; }
     int MaxBricksPerObligatorySubLevel() const override { return NoBrickCap; }
-    bool ExtraLifeAnimationShown() const override { return false; }
-    bool EndStateQueued() const override;
     char MarbleOfMarvane() const override { return FHost.MarbleOfMarvane(); }
     int SelectedBonusKind() const override { return FBonusKind; }
-    bool BonusStateQueued() const override { return FQueue.HasKindOf<TBonusState>(); }
 
     void LoadLevel();
     void StepBars();
     void StepMessage();
     void StepBonus();
     void FireIdleButtonBonus();
-    void CloseMessage();
     void DrawTexts();
     void DrawMessage(TGFont& font);
     void DrawShuffleButton();
     double LevelValue(const char* name, double fallback) const;
 
-    TGameData& FData;
     TSublevelPlayHost FHost;
-    TGameStateQueue FQueue;
+    TGameStateQueue FStateQueue;
+    TMessageView FMessage;
     PGXMLNode FLevel;
     std::vector<TTestSublevel> FSublevels;
     std::unique_ptr<TField> FField;
-    std::unique_ptr<TTimeBar> FTimeBar;
-    std::unique_ptr<TBrickBar> FBrickBar;
-    std::unique_ptr<TShuffleBar> FShuffleBar;
-    std::unique_ptr<TBonusBar> FBonusBar;
     std::vector<std::unique_ptr<TBrick>> FBricks;
     int FSublevel = 0;
-    // The sublevel to start once the state that asked for it has ended; -1 for none.
     int FScore = 0;
     int FLives = StartLives;
     int FBoxes = 0;
@@ -259,13 +230,6 @@ private:
     int FBricksCollected = 0;
     int FWins = 0;
     int FLosses = 0;
-    bool FTimeToScorePlaying = false;
-    // The plain message standing for a dialog.
-    std::string FDialogName;
-    std::string FMessage;
-    std::string FMessageDetail;
-    double FMessageLeft = 0.0;
-    std::function<void()> FMessageOk;
     TBonusStarter FBonusStarter;
     int FBonusKind = FirstExtraBonusKind;
     double FBonusIdle = 0.0;

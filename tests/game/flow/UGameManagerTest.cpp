@@ -1088,5 +1088,64 @@ TEST_F(GameManagerTest, EachPlayersOptionsTakeOverWhenTheyBecomeCurrent) {
     }
 }
 
+// A game screen that records what play asks of it; its dialogs stay open until hidden, and the
+// camera flight lasts until `Flying` is cleared.
+class TRecordingView : public IGameScreenView {
+public:
+    void ShowDialog(const std::string& name, std::function<void()> onOk) override {
+        Open = name;
+        Ok = std::move(onOk);
+    }
+    bool IsDialogVisible(const std::string& name) const override { return Open == name; }
+    void HideDialog(const std::string& name) override {
+        if (Open == name) {
+            Open.clear();
+        }
+    }
+    TGWidget* FindWidget(const std::string& /*name*/) override { return nullptr; }
+    void ShowStageScore(int points) override { StageScore = points; }
+    void PlayScreenAnimation(const std::string& name) override { Flying = name; }
+    bool ScreenAnimationDone(const std::string& name) const override { return Flying != name; }
+    void ExtraLifeGained() override {}
+    bool ExtraLifeAnimationShown() const override { return false; }
+    void ScoreMultiplierEnded() override {}
+
+    std::string Open;
+    std::function<void()> Ok;
+    int StageScore = -1;
+    std::string Flying;
+};
+
+// The play states reach the game screen through the board manager: with a screen attached its
+// dialog stays open until the player answers and the flight lasts as long as the screen says;
+// without one (the screen freed, or a board played on its own) nobody is there to answer, so the
+// dialog is answered at once and an animation is over, and play never waits on them.
+TEST_F(GameManagerTest, DialogsAndAnimationsGoToTheAttachedScreenOrAreAnsweredAtOnce) {
+    Start();
+    Manager().ShowGameScreen(false);
+    IPlayManager& play = Manager();
+    TRecordingView view;
+    for (const bool attached : {true, false}) {
+        SCOPED_TRACE(attached ? "a screen attached" : "no screen");
+        Manager().SetGameScreenView(attached ? &view : nullptr);
+        int answered = 0;
+        play.ShowDialog("StageCompleteDialog", [&] { ++answered; });
+        play.ShowStageScore(120);
+        play.PlayScreenAnimation("CameraFlight");
+        EXPECT_EQ(play.IsDialogVisible("StageCompleteDialog"), attached);
+        EXPECT_EQ(answered, attached ? 0 : 1);
+        EXPECT_EQ(play.ScreenAnimationDone("CameraFlight"), !attached);
+        if (attached) {
+            EXPECT_EQ(view.StageScore, 120);
+            view.Ok();
+            play.HideDialog("StageCompleteDialog");
+            view.Flying.clear();
+            EXPECT_EQ(answered, 1);
+            EXPECT_FALSE(play.IsDialogVisible("StageCompleteDialog"));
+            EXPECT_TRUE(play.ScreenAnimationDone("CameraFlight"));
+        }
+    }
+}
+
 } // namespace
 } // namespace qm
