@@ -684,6 +684,7 @@ bool TGGraphicsDevice::BeginFrame() {
     }
     ++FFrameCount;
     FFrameStats = TGFrameStats();
+    FPresentParts.clear();
     FSceneSubmitted = false;
     FDrawList->StartRecording();
     FDrawList->BeginScene();
@@ -741,6 +742,7 @@ void TGGraphicsDevice::EndFrame() {
 void TGGraphicsDevice::SubmitScene() {
     const int64_t screen = int64_t{FWidth} * FHeight;
     FFrameStats.RedrawnPixels = screen;
+    FPresentParts.clear();
     if (FSceneSubmitted) {
         // Part of the scene went to the renderer already: it is drawn whole and compared with
         // nothing next time.
@@ -767,6 +769,7 @@ void TGGraphicsDevice::SubmitScene() {
     if (!FDrawList->SubmitAsShown(parts)) {
         FDrawFailed = true;
     }
+    FPresentParts = std::move(parts);
 }
 
 // What the scene drew into render targets is sent. The back buffer keeps the last seen scene:
@@ -785,7 +788,7 @@ void TGGraphicsDevice::PresentFrame() {
     if (FFrameSkipped) {
         return;
     }
-    if (!FBackend.Present()) {
+    if (!FBackend.Present(FPresentParts)) {
         FDeviceLost = true;
     }
 }

@@ -766,7 +766,7 @@ public:
 // A scene that makes the calls of the last presented one with some quads moved or recoloured is
 // drawn only where those quads were and are: the renderer is given a scissor covering both
 // places and none of the quads that stayed, draws the whole scene once under it and is given
-// back the whole buffer before the present. Anything the comparison cannot see through (other
+// back the whole buffer before the present, which is told the parts. Anything the comparison cannot see through (other
 // calls or textures, changed texels, a render target, a change covering the whole screen)
 // draws the scene whole.
 TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastPresented) {
@@ -822,6 +822,7 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         EXPECT_EQ(Backend.Presents - presents, 1);
         if (c.Changed.empty()) {
             EXPECT_TRUE(Backend.Scissors.empty()) << "drawn whole";
+            EXPECT_TRUE(Backend.PresentedParts.empty()) << "presented whole";
             EXPECT_EQ(Backend.Draws - draws, Device.LastFrameStats().DrawCalls) << "the scene once";
             EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, 64 * 48);
             continue;
@@ -831,6 +832,7 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         const std::vector<TGRect> parts(Backend.Scissors.begin(), Backend.Scissors.end() - 1);
         EXPECT_EQ(Backend.Draws - draws, static_cast<int>(parts.size()))
             << "the scene once through each part";
+        EXPECT_EQ(Backend.PresentedParts, parts) << "the present told where the picture changed";
         int64_t pixels = 0;
         for (const TGRect& part : parts) {
             pixels += int64_t{part.Width()} * part.Height();
