@@ -766,8 +766,8 @@ public:
 // A scene that makes the calls of the last presented one with some quads moved or recoloured is
 // drawn only where those quads were and are: the renderer is given a scissor covering both
 // places and none of the quads that stayed, draws the whole scene once under it and is given
-// back the whole buffer before the present, which is told the parts. Anything the comparison cannot see through (other
-// calls or textures, changed texels, a render target, a change covering the whole screen)
+// back the whole buffer before the present, which is told the parts. Anything the comparison cannot see
+// through (other calls or textures, changed texels, a render target, a change covering the whole screen)
 // draws the scene whole.
 TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastPresented) {
     struct TCase {
