@@ -132,6 +132,85 @@ GLuint CompileShader(GLenum kind, const char* source) {
 
 } // namespace
 
+// Copies parts of the window's back buffer to the screen (GLX_MESA_copy_sub_buffer) in place of
+// swapping it. A software renderer spends about as long copying a whole picture into the window
+// and out to the display as drawing the little that changed at rest; without swaps the back
+// buffer keeps the picture presented last, so only the changed parts need to go. Used only with
+// Mesa's software renderers on X11, which offer it cheaply; a graphics card keeps its swaps and
+// their wait for the display. Reached through SDL so that the renderer needs no X11 headers.
+class TGSubBufferCopy {
+public:
+    TGSubBufferCopy() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "x11" || !SoftwareRenderer()) {
+            return;
+        }
+        FCurrentDisplay = Proc<TCurrentDisplay>("glXGetCurrentDisplay");
+        FCurrentDrawable = Proc<TCurrentDrawable>("glXGetCurrentDrawable");
+        FCurrentContext = Proc<TCurrentContext>("glXGetCurrentContext");
+        FQueryContext = Proc<TQueryContext>("glXQueryContext");
+        FQueryExtensions = Proc<TQueryExtensions>("glXQueryExtensionsString");
+        FCopySubBuffer = Proc<TCopySubBuffer>("glXCopySubBufferMESA");
+        FAvailable = FCurrentDisplay && FCurrentDrawable && FCurrentContext && FQueryContext &&
+                     FQueryExtensions && FCopySubBuffer && Announced();
+    }
+
+    bool Available() const { return FAvailable; }
+    // (x, y) is the lower left corner, as GL counts.
+    void Copy(int x, int y, int width, int height) const {
+        FCopySubBuffer(FCurrentDisplay(), FCurrentDrawable(), x, y, width, height);
+    }
+
+private:
+    static constexpr int ContextScreen = 0x800C; // GLX_SCREEN
+    using TCurrentDisplay = void* (*)();
+    using TCurrentDrawable = unsigned long (*)();
+    using TCurrentContext = void* (*)();
+    using TQueryContext = int (*)(void*, void*, int, int*);
+    using TQueryExtensions = const char* (*)(void*, int);
+    using TCopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
+
+    template <typename T> static T Proc(const char* name) {
+        return reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+    }
+
+    static bool SoftwareRenderer() {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    }
+
+    // The extension must be offered for the context's screen, not only known to the library.
+    bool Announced() const {
+        void* display = FCurrentDisplay();
+        void* context = FCurrentContext();
+        int screen = 0;
+        if (!display || !context || FQueryContext(display, context, ContextScreen, &screen) != 0) {
+            return false;
+        }
+        const char* extensions = FQueryExtensions(display, screen);
+        return extensions && HasWord(extensions, "GLX_MESA_copy_sub_buffer");
+    }
+
+    static bool HasWord(const std::string& list, const std::string& word) {
+        for (size_t at = list.find(word); at != std::string::npos; at = list.find(word, at + 1)) {
+            const size_t end = at + word.size();
+            if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' ')) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TCurrentDisplay FCurrentDisplay = nullptr;
+    TCurrentDrawable FCurrentDrawable = nullptr;
+    TCurrentContext FCurrentContext = nullptr;
+    TQueryContext FQueryContext = nullptr;
+    TQueryExtensions FQueryExtensions = nullptr;
+    TCopySubBuffer FCopySubBuffer = nullptr;
+    bool FAvailable = false;
+};
+
 class TGLTexture : public IGBackendTexture {
 public:
     TGLTexture(TGGLRenderBackend& owner, int width, int height, int format)
@@ -210,7 +289,8 @@ private:
     GLuint FFramebuffer = 0;
 };
 
-TGGLRenderBackend::TGGLRenderBackend(TGSDLWindow& window) : FWindow(window) {
+TGGLRenderBackend::TGGLRenderBackend(TGSDLWindow& window)
+    : FWindow(window), FSubBufferCopy(std::make_unique<TGSubBufferCopy>()) {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     FMaxTextureSize = size;
@@ -392,7 +472,7 @@ void TGGLRenderBackend::ApplyScissor() {
     glScissor(FScissor->Left, FHeight - FScissor->Bottom, FScissor->Width(), FScissor->Height());
 }
 
-bool TGGLRenderBackend::Present() {
+bool TGGLRenderBackend::Present(const std::vector<TGRect>& changed) {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(FWindow.Handle(), &drawableWidth, &drawableHeight);
@@ -400,18 +480,36 @@ bool TGGLRenderBackend::Present() {
     // GL counts rows from the bottom.
     int bottom = drawableHeight - box.Top - box.Height;
     bool unscaled = box.Width == FWidth && box.Height == FHeight;
+    // A window resized since the last present holds no picture to build on.
+    const bool sameWindow = drawableWidth == FPresentedWidth && drawableHeight == FPresentedHeight;
+    FPresentedWidth = drawableWidth;
+    FPresentedHeight = drawableHeight;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, FFramebuffer);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    // Only the bars need clearing; a picture that fills the window covers every pixel.
-    if (box.Width != drawableWidth || box.Height != drawableHeight) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (FSubBufferCopy->Available() && !changed.empty() && unscaled && sameWindow) {
+        for (const TGRect& part : changed) {
+            const int partBottom = FHeight - part.Bottom;
+            glBlitFramebuffer(part.Left, partBottom, part.Right, partBottom + part.Height(),
+                              box.Left + part.Left, bottom + partBottom, box.Left + part.Right,
+                              bottom + partBottom + part.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            FSubBufferCopy->Copy(box.Left + part.Left, bottom + partBottom, part.Width(), part.Height());
+        }
+    } else {
+        // Only the bars need clearing; a picture that fills the window covers every pixel.
+        if (box.Width != drawableWidth || box.Height != drawableHeight) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBlitFramebuffer(0, 0, FWidth, FHeight, box.Left, bottom, box.Left + box.Width, bottom + box.Height,
+                          GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
+        if (FSubBufferCopy->Available()) {
+            FSubBufferCopy->Copy(0, 0, drawableWidth, drawableHeight);
+        } else {
+            SDL_GL_SwapWindow(FWindow.Handle());
+        }
     }
-    glBlitFramebuffer(0, 0, FWidth, FHeight, box.Left, bottom, box.Left + box.Width, bottom + box.Height,
-                      GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(FWindow.Handle());
     // The device believes its target and viewport are still in place.
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
     UpdateTransform();

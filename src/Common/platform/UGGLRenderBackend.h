@@ -3,12 +3,15 @@
 #include "UGRenderBackend.h"
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
 class TGSDLWindow;
 class TGLTexture;
+class TGSubBufferCopy;
 
 // The OpenGL 3.3 renderer. It draws into an offscreen back buffer of the drawing size, which
 // Present blits scaled and letterboxed into the window, so any window size, full screen at the
@@ -32,7 +35,7 @@ public:
     void Clear(uint32_t argb) override;
     void SetScissor(const TGRect* rect) override;
     void EndScene() override;
-    bool Present() override;
+    bool Present(const std::vector<TGRect>& changed) override;
 
     void SetRenderTarget(IGBackendTexture* target) override;
     void SetViewport(const TGRect& viewport, double scale, double offsetX, double offsetY) override;
@@ -77,6 +80,10 @@ private:
     void Forget(const TGLTexture* texture);
 
     TGSDLWindow& FWindow;
+    std::unique_ptr<TGSubBufferCopy> FSubBufferCopy;
+    // The window's size at the last present.
+    int FPresentedWidth = 0;
+    int FPresentedHeight = 0;
     int FWidth = 0;
     int FHeight = 0;
     int FMaxTextureSize = 0;

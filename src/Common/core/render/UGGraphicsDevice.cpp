@@ -199,7 +199,9 @@ public:
         FOffsetY = y;
     }
     // Vertices start with their positions as floats.
-    void AddTriangle(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
+    void AddTriangle(const uint8_t* a, const uint8_t* b, const uint8_t* c) { Add(Reach(a, b, c)); }
+    // The pixels a triangle may touch, filtering margin included.
+    TGRect Reach(const uint8_t* a, const uint8_t* b, const uint8_t* c) const {
         double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
         for (const uint8_t* vertex : {a, b, c}) {
             float position[2];
@@ -207,8 +209,7 @@ public:
             const double x = FViewport.Left + (position[0] + FOffsetX) * FScale + 0.5;
             const double y = FViewport.Top + (position[1] + FOffsetY) * FScale + 0.5;
             if (!std::isfinite(x) || !std::isfinite(y)) {
-                Add({0, 0, FWidth, FHeight});
-                return;
+                return {0, 0, FWidth, FHeight};
             }
             left = std::min(left, x);
             right = std::max(right, x);
@@ -218,10 +219,13 @@ public:
         const auto clamp = [](double value, int high) {
             return static_cast<int32_t>(std::clamp(value, 0.0, static_cast<double>(high)));
         };
-        Add({.Top = clamp(std::floor(top) - MarginPixels, FHeight),
-             .Left = clamp(std::floor(left) - MarginPixels, FWidth),
-             .Right = clamp(std::ceil(right) + MarginPixels, FWidth),
-             .Bottom = clamp(std::ceil(bottom) + MarginPixels, FHeight)});
+        return {.Top = clamp(std::floor(top) - MarginPixels, FHeight),
+                .Left = clamp(std::floor(left) - MarginPixels, FWidth),
+                .Right = clamp(std::ceil(right) + MarginPixels, FWidth),
+                .Bottom = clamp(std::ceil(bottom) + MarginPixels, FHeight)};
+    }
+    static bool Meet(const TGRect& a, const TGRect& b) {
+        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
     }
     const std::vector<TGRect>& Parts() const { return FParts; }
 
@@ -323,14 +327,14 @@ public:
     // Sends the recorded scene once through each clipping rectangle (once unclipped when there
     // are none); it then stands as the picture in the back buffer, which the next scene is
     // compared with. The textures are known by serial number from then on and no longer held.
-    bool SubmitAsShown(const std::vector<TGRect>& parts) {
+    bool SubmitAsShown(const std::vector<TGRect>& parts, int width, int height) {
         bool ok = true;
         if (parts.empty()) {
             ok = SendRecorded();
         }
         for (const TGRect& part : parts) {
             FBackend.SetScissor(&part);
-            ok = SendRecorded() && ok;
+            ok = SendClippedTo(part, width, height) && ok;
         }
         if (!parts.empty()) {
             FBackend.SetScissor(nullptr);
@@ -416,6 +420,59 @@ private:
         HashBytes(vertices, bytes);
         Add(std::move(command));
         return true;
+    }
+
+    // Sends the recorded calls in order with only the triangles that reach `part`: the renderer
+    // clips the others away in any case, but a software renderer still transforms and sets up
+    // every one of them for every part. A strip is sent as a list of its triangles, each with
+    // its corners in the order the renderer takes them from the strip, so that it draws the
+    // same pixels.
+    bool SendClippedTo(const TGRect& part, int width, int height) {
+        bool ok = true;
+        TGChangedArea area(width, height);
+        for (const TCommand& command : FCommands) {
+            if (command.Kind == TKind::Viewport) {
+                area.SetViewport(command.Rect, command.Scale, command.X, command.Y);
+            }
+            if (command.Kind != TKind::Draw && command.Kind != TKind::DrawList) {
+                ok = Send(command, nullptr) && ok;
+                continue;
+            }
+            const uint8_t* vertices = FVertices.data() + command.Offset;
+            const int kept =
+                KeepReaching(area, part, command.Kind == TKind::DrawList, command.A, command.B, vertices);
+            if (kept == command.B && command.Kind == TKind::DrawList) {
+                ok = Send(command, vertices) && ok;
+            } else if (kept > 0) {
+                ok = FBackend.DrawTriangles(FClipped.data(), command.A, kept) && ok;
+            }
+        }
+        return ok;
+    }
+
+    // Fills FClipped with the triangles of the draw that reach the part; their count.
+    int KeepReaching(const TGChangedArea& area, const TGRect& part, bool list, int stride, int triangles,
+                     const uint8_t* vertices) {
+        const auto size = static_cast<size_t>(stride);
+        FClipped.clear();
+        int kept = 0;
+        for (int t = 0; t < triangles; ++t) {
+            // A strip's odd triangles are taken with their first two corners swapped.
+            const int first = list ? 3 * t : t;
+            const int order[3] = {list || t % 2 == 0 ? first : first + 1,
+                                  list || t % 2 == 0 ? first + 1 : first, first + 2};
+            const uint8_t* a = vertices + static_cast<size_t>(order[0]) * size;
+            const uint8_t* b = vertices + static_cast<size_t>(order[1]) * size;
+            const uint8_t* c = vertices + static_cast<size_t>(order[2]) * size;
+            if (Degenerate(a, b, c) || !TGChangedArea::Meet(area.Reach(a, b, c), part)) {
+                continue;
+            }
+            for (const uint8_t* corner : {a, b, c}) {
+                FClipped.insert(FClipped.end(), corner, corner + size);
+            }
+            ++kept;
+        }
+        return kept;
     }
 
     // Sends the recorded calls in order; false when a draw failed.
@@ -595,6 +652,8 @@ private:
     // The scene now in the back buffer, as sent.
     std::vector<TCommand> FShown;
     std::vector<uint8_t> FShownVertices;
+    // The triangles of a draw kept for one part.
+    std::vector<uint8_t> FClipped;
 };
 
 TGGraphicsDevice::TGGraphicsDevice(IGRenderBackend& backend, IGWindow* window, IGTickSource& ticks,
@@ -684,6 +743,7 @@ bool TGGraphicsDevice::BeginFrame() {
     }
     ++FFrameCount;
     FFrameStats = TGFrameStats();
+    FPresentParts.clear();
     FSceneSubmitted = false;
     FDrawList->StartRecording();
     FDrawList->BeginScene();
@@ -741,6 +801,7 @@ void TGGraphicsDevice::EndFrame() {
 void TGGraphicsDevice::SubmitScene() {
     const int64_t screen = int64_t{FWidth} * FHeight;
     FFrameStats.RedrawnPixels = screen;
+    FPresentParts.clear();
     if (FSceneSubmitted) {
         // Part of the scene went to the renderer already: it is drawn whole and compared with
         // nothing next time.
@@ -764,9 +825,10 @@ void TGGraphicsDevice::SubmitScene() {
             }
         }
     }
-    if (!FDrawList->SubmitAsShown(parts)) {
+    if (!FDrawList->SubmitAsShown(parts, FWidth, FHeight)) {
         FDrawFailed = true;
     }
+    FPresentParts = std::move(parts);
 }
 
 // What the scene drew into render targets is sent. The back buffer keeps the last seen scene:
@@ -785,7 +847,7 @@ void TGGraphicsDevice::PresentFrame() {
     if (FFrameSkipped) {
         return;
     }
-    if (!FBackend.Present()) {
+    if (!FBackend.Present(FPresentParts)) {
         FDeviceLost = true;
     }
 }

@@ -267,6 +267,8 @@ private:
     bool FLastFrameValid = false;
     uint64_t FLastFrameHash = 0;
     bool FFrameSkipped = false;
+    // Where the scene to present differs from the last presented one; empty: everywhere.
+    std::vector<TGRect> FPresentParts;
     uint64_t FNextTextureSerial = 1;
     // Every texture alive, for LiveTextureReport.
     std::set<const TGTexture*> FLiveTextures;

@@ -26,8 +26,9 @@ public:
     void Clear(uint32_t) override { ++Clears; }
     void EndScene() override {}
     void SetScissor(const TGRect* rect) override { Scissors.push_back(rect ? *rect : TGRect{}); }
-    bool Present() override {
+    bool Present(const std::vector<TGRect>& changed) override {
         ++Presents;
+        PresentedParts = changed;
         return !LoseOnPresent;
     }
 
@@ -65,6 +66,8 @@ public:
     int Scenes = 0;
     int Clears = 0;
     int Presents = 0;
+    // The changed parts the last present was told of.
+    std::vector<TGRect> PresentedParts;
     int Draws = 0;
     // Of the draws, those of triangle lists.
     int ListDraws = 0;

@@ -70,8 +70,11 @@ public:
     // first) from now on; null: every pixel again. Render targets are never clipped.
     virtual void SetScissor(const TGRect* rect) = 0;
     virtual void EndScene() = 0;
-    // Shows the back buffer in the window; false when the display was lost.
-    virtual bool Present() = 0;
+    // Shows the back buffer in the window; false when the display was lost. `changed` holds
+    // the parts of the back buffer (top row first) where it differs from the picture presented
+    // last; empty when all of it may differ. A renderer whose window still holds that picture
+    // may copy only those parts.
+    virtual bool Present(const std::vector<TGRect>& changed) = 0;
 
     // Null: the back buffer.
     virtual void SetRenderTarget(IGBackendTexture* target) = 0;

@@ -765,10 +765,10 @@ public:
 
 // A scene that makes the calls of the last presented one with some quads moved or recoloured is
 // drawn only where those quads were and are: the renderer is given a scissor covering both
-// places and none of the quads that stayed, draws the whole scene once under it and is given
-// back the whole buffer before the present. Anything the comparison cannot see through (other
-// calls or textures, changed texels, a render target, a change covering the whole screen)
-// draws the scene whole.
+// places and none of the quads that stayed, is sent under it only the scene's triangles that
+// reach it, is given back the whole buffer and told the parts at the present. Anything the
+// comparison cannot see through (other calls or textures, changed texels, a render target, a
+// change covering the whole screen) draws the scene whole.
 TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastPresented) {
     struct TCase {
         const char* Name;
@@ -815,6 +815,7 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         c.Change(after, *this);
         Backend.Scissors.clear();
         const int draws = Backend.Draws;
+        const int triangles = Backend.Triangles;
         const int presents = Backend.Presents;
         Frame(after, c.During ? [this, &c] { c.During(*this); } : std::function<void()>());
         EXPECT_TRUE(Device.LastFrameStats().Submitted);
@@ -822,6 +823,7 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         EXPECT_EQ(Backend.Presents - presents, 1);
         if (c.Changed.empty()) {
             EXPECT_TRUE(Backend.Scissors.empty()) << "drawn whole";
+            EXPECT_TRUE(Backend.PresentedParts.empty()) << "presented whole";
             EXPECT_EQ(Backend.Draws - draws, Device.LastFrameStats().DrawCalls) << "the scene once";
             EXPECT_EQ(Device.LastFrameStats().RedrawnPixels, 64 * 48);
             continue;
@@ -829,8 +831,18 @@ TEST_F(GraphicsDevicePartial, AChangedSceneIsDrawnOnlyWhereItDiffersFromTheLastP
         ASSERT_GE(Backend.Scissors.size(), 2u);
         EXPECT_EQ(Backend.Scissors.back(), TGRect{}) << "the last scissor given back";
         const std::vector<TGRect> parts(Backend.Scissors.begin(), Backend.Scissors.end() - 1);
-        EXPECT_EQ(Backend.Draws - draws, static_cast<int>(parts.size()))
-            << "the scene once through each part";
+        // Each part gets the scene's triangles that reach it (the quads lie far apart, and
+        // the strip's joining triangles draw nothing), so a part left bare gets no draw.
+        int reaching = 0;
+        for (const TGRect& part : parts) {
+            reaching +=
+                static_cast<int>(std::count_if(after.begin(), after.end(), [&part](const TQuad& quad) {
+                    return Meets(part, Pixels(quad));
+                }));
+        }
+        EXPECT_EQ(Backend.Triangles - triangles, 2 * reaching) << "the quads that reach each part";
+        EXPECT_LE(Backend.Draws - draws, static_cast<int>(parts.size())) << "at most once through each part";
+        EXPECT_EQ(Backend.PresentedParts, parts) << "the present told where the picture changed";
         int64_t pixels = 0;
         for (const TGRect& part : parts) {
             pixels += int64_t{part.Width()} * part.Height();
