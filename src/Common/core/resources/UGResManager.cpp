@@ -326,6 +326,11 @@ void TGResManager::SetResourceSet(const std::string& setName) {
 }
 
 void TGResManager::ReleaseLoadingMemory() {
+    for (const auto& [format, slot] : FSharedAtlases) {
+        if (std::shared_ptr<TGTexturePack> atlas = slot.lock()) {
+            atlas->FitPagesToContent();
+        }
+    }
     if (FContext.Device) {
         FContext.Device->DropTextureCopies();
     }
