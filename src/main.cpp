@@ -10,6 +10,7 @@
 #include "UGGLRenderBackend.h"
 #include "UGGameForm.h"
 #include "UGInputScript.h"
+#include "UGMemory.h"
 #include "UGMemoryAudioOutput.h"
 #include "UGMusicStreams.h"
 #include "UGOSServices.h"
@@ -195,6 +196,7 @@ int RunGame(const TGCommandLine& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksOutOfTheHeap();
     // Past the file-size limit (ulimit -f) a write would otherwise end the process with a core
     // dump; ignored, the write fails with EFBIG and the error paths of the writers report it.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -327,17 +327,23 @@ unsigned TGGLRenderBackend::BuildProgram(const char* vertexSource, const char* f
     return program.Release();
 }
 
+void TGGLRenderBackend::BuildProgramFor(int topStage) {
+    TProgram& program = FPrograms[static_cast<size_t>(topStage + 1)];
+    program.Name = BuildProgram(VertexShader, FragmentShader(topStage).c_str());
+    glUseProgram(program.Name);
+    program.Transform = glGetUniformLocation(program.Name, "uTransform");
+    program.ColorOp = glGetUniformLocation(program.Name, "uColorOp");
+    for (int i = 0; i < StageCount; ++i) {
+        std::string name = "uTextures[" + std::to_string(i) + "]";
+        glUniform1i(glGetUniformLocation(program.Name, name.c_str()), i);
+    }
+}
+
 void TGGLRenderBackend::CreatePipeline() {
-    for (int top = -1; top < StageCount; ++top) {
-        TProgram& program = FPrograms[static_cast<size_t>(top + 1)];
-        program.Name = BuildProgram(VertexShader, FragmentShader(top).c_str());
-        glUseProgram(program.Name);
-        program.Transform = glGetUniformLocation(program.Name, "uTransform");
-        program.ColorOp = glGetUniformLocation(program.Name, "uColorOp");
-        for (int i = 0; i < StageCount; ++i) {
-            std::string name = "uTextures[" + std::to_string(i) + "]";
-            glUniform1i(glGetUniformLocation(program.Name, name.c_str()), i);
-        }
+    // A software renderer keeps about 2 MB per linked program, and most screens texture one
+    // stage at most: the programs of the higher stages are built when first drawn with.
+    for (int top = -1; top < EagerProgramStages; ++top) {
+        BuildProgramFor(top);
     }
     UseProgram(-1);
 
@@ -558,6 +564,9 @@ void TGGLRenderBackend::UpdateTransform() {
 
 // A program switched to gets the transform and colour operation of the one before.
 void TGGLRenderBackend::UseProgram(int topStage) {
+    if (FPrograms[static_cast<size_t>(topStage + 1)].Name == 0) {
+        BuildProgramFor(topStage);
+    }
     FTopStage = topStage;
     const TProgram& program = FPrograms[static_cast<size_t>(topStage + 1)];
     glUseProgram(program.Name);

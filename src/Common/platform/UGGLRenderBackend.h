@@ -58,6 +58,8 @@ public:
 private:
     friend class TGLTexture;
     static constexpr int VertexFormatCount = 2;
+    // The programs built with the pipeline: no texture and one textured stage.
+    static constexpr int EagerProgramStages = 1;
 
     struct TStage {
         TGLTexture* Texture = nullptr;
@@ -72,7 +74,9 @@ private:
     // Viewport and projection depend on the target as well as on the viewport itself.
     void UpdateTransform();
     void ApplyScissor();
+    // Builds the program first if it was not built yet.
     void UseProgram(int topStage);
+    void BuildProgramFor(int topStage);
     // Draws `count` vertices of the given primitive under the current state.
     bool DrawArrays(unsigned mode, const uint8_t* vertices, int stride, int count);
     void SpecifyVertexLayout(int format, int stride);
@@ -95,7 +99,7 @@ private:
         int Transform = -1;
         int ColorOp = -1;
     };
-    // One program per highest textured stage, the first for none.
+    // One program per highest textured stage, the first for none; 0 until built.
     std::array<TProgram, StageCount + 1> FPrograms{};
     std::array<float, 4> FTransform{};
     std::array<unsigned, VertexFormatCount> FVertexArrays{};

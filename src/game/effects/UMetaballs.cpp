@@ -402,8 +402,8 @@ void TMetaballSurface::DrawVertices() {
     }
     const TGSprite& sprite = FResManager->GetSeq(FTextureName).GetSprite(0);
     const TGRect rect = sprite.GetTextureMapRect();
-    const double width = sprite.Pack().TextureWidth();
-    const double height = sprite.Pack().TextureHeight();
+    const double width = sprite.Pack().PageWidth(sprite.GetTextureMap());
+    const double height = sprite.Pack().PageHeight(sprite.GetTextureMap());
     // Half a texel inside the frame, so that filtering never reaches a neighbour in the atlas.
     const double u0 = (rect.Left + 0.5) / width;
     const double du = (rect.Width() - 1.0) / width;

@@ -1123,6 +1123,12 @@ PGTexture TGGraphicsDevice::CreateTexture(int width, int height, int format, boo
     return std::make_shared<TGTexture>(*this, width, height, format, renderTarget, std::move(backend));
 }
 
+void TGGraphicsDevice::DropTextureCopies() {
+    for (TGTexture* texture : FLiveTextures) {
+        texture->DropCopy();
+    }
+}
+
 std::string TGGraphicsDevice::LiveTextureReport() const {
     struct TGroup {
         int Count = 0;

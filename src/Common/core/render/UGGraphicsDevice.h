@@ -23,8 +23,8 @@ struct TGLockedRect {
 
 // A texture of the device, zero-filled at creation. Lock gives its texels, Unlock hands the
 // locked rectangle to the renderer. The engine keeps a copy of the texels only until the texture
-// is first drawn with; after that a lock reads them back from the renderer, and a lock for
-// writing over texels never written hands out clear ones.
+// is first drawn with or the device drops the copies; after that a lock reads them back from the
+// renderer, and a lock for writing over texels never written hands out clear ones.
 class IGTexture {
 public:
     virtual ~IGTexture() = default;
@@ -171,6 +171,11 @@ public:
     PGVertexBuffer CommonVertexBuffer(int format, int count, int stride);
 
     PGTexture CreateTexture(int width, int height, int format, bool renderTarget);
+    // The renderer holds the texels of every texture from now on, drawn with or not: the
+    // engine's copies go, and a lock reads the texels back from the renderer. The copies spare
+    // read-backs while a screen's pictures are built and moved onto shared pages; once the
+    // screen's resources are loaded they would only double its texture memory.
+    void DropTextureCopies();
     int AdjustFormat(int format) const;
     void Set16BitMode(bool on) { F16BitMode = on; }
     bool Is16BitMode() const { return F16BitMode; }
@@ -271,7 +276,7 @@ private:
     std::vector<TGRect> FPresentParts;
     uint64_t FNextTextureSerial = 1;
     // Every texture alive, for LiveTextureReport.
-    std::set<const TGTexture*> FLiveTextures;
+    std::set<TGTexture*> FLiveTextures;
     TGFrameStats FFrameStats;
     TGFrameStats FLastFrameStats;
     // The textures and blending of the scene's last draw call; compared by identity only.

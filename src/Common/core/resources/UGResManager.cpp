@@ -1,6 +1,8 @@
 #include "UGResManager.h"
 
 #include "UGError.h"
+#include "UGGraphicsDevice.h"
+#include "UGMemory.h"
 #include "UGNewXMLNode.h"
 #include "UGSprite.h"
 #include "UGStrings.h"
@@ -8,23 +10,7 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace qm {
-
-namespace {
-
-// The pictures, pages and staging pages of a screen change are freed amid blocks that stay; the
-// C library gives such memory back to the system only when asked.
-void GiveBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 bool TGResourceDef::HasAttribute(const std::string& name) const {
     return Node ? Node->HasAttribute(name) : PlainNode && PlainNode->HasAttribute(name);
@@ -336,6 +322,18 @@ void TGResManager::SetResourceSet(const std::string& setName) {
         throw;
     }
     RebuildSequenceIndex();
+    ReleaseLoadingMemory();
+}
+
+void TGResManager::ReleaseLoadingMemory() {
+    for (const auto& [format, slot] : FSharedAtlases) {
+        if (std::shared_ptr<TGTexturePack> atlas = slot.lock()) {
+            atlas->FitPagesToContent();
+        }
+    }
+    if (FContext.Device) {
+        FContext.Device->DropTextureCopies();
+    }
     GiveBackFreedMemory();
 }
 
@@ -376,6 +374,7 @@ void TGResManager::LoadResource(const std::string& id) {
     FResources.push_back(std::move(resource));
     ++FUpdateCount;
     RebuildSequenceIndex();
+    ReleaseLoadingMemory();
 }
 
 TGResource& TGResManager::GetItem(const TGResourceClass& cls, const std::string& name) const {

@@ -161,6 +161,9 @@ private:
     std::vector<TGResourceDef> AllDefinitions() const;
     std::unique_ptr<TGResource> Create(const TGResourceDef& def) const;
     void RebuildSequenceIndex();
+    // Once resources are loaded: the shared pages are fitted to what they hold, and the engine's
+    // copies of texels and the blocks freed while loading go.
+    void ReleaseLoadingMemory();
     static const TGResourceClass& ResolveDefinitionClass(const TGResourceDef& def);
     static const TGResourceClass& ResolveRuleClass(const PGXMLNode& rule);
     // The configuration's file and element, for errors about what it lacks.

@@ -349,9 +349,9 @@ void TGSprite::DrawOnAxes(TGPointD p, TGPointD u, TGPointD v, const TGRectD* sou
     const TGRectD& src = source ? *source : whole;
     TPixelRect sourcePixels{RoundToEvenPixel(src.Top * scale), RoundToEvenPixel(src.Left * scale),
                             RoundToEvenPixel(src.Right * scale), RoundToEvenPixel(src.Bottom * scale)};
-    const double textureWidth = FPack->TextureWidth();
-    const double textureHeight = FPack->TextureHeight();
     for (const TGSpriteFragment& fragment : FFragments) {
+        const double textureWidth = FPack->PageWidth(fragment.TextureIndex);
+        const double textureHeight = FPack->PageHeight(fragment.TextureIndex);
         TPixelRect inside{std::max<int64_t>(sourcePixels.Top, fragment.SpriteRect.Top),
                           std::max<int64_t>(sourcePixels.Left, fragment.SpriteRect.Left),
                           std::min<int64_t>(sourcePixels.Right, fragment.SpriteRect.Right),

@@ -118,6 +118,41 @@ std::optional<TGRect> TGRectAllocator::Place(int width, int height) {
     return std::nullopt;
 }
 
+int32_t TGRectAllocator::UsedBottom() const {
+    // The last row lies past the last cut and takes no placement.
+    for (size_t row = FCells.size() - 1; row-- > 0;) {
+        if (std::find(FCells[row].begin(), FCells[row].end(), 1) != FCells[row].end()) {
+            return FYCuts[row + 1];
+        }
+    }
+    return 0;
+}
+
+void TGRectAllocator::LimitHeight(int height) {
+    const int32_t last = RoundUp(height, FGranularity);
+    if (last < UsedBottom() || last > FYCuts.back()) {
+        throw EGError("TGRectAllocator.LimitHeight", qm::Format("%d rows for placements down to row %d of %d",
+                                                                height, UsedBottom(), FYCuts.back()));
+    }
+    SplitY(last);
+    const auto kept = static_cast<size_t>(std::find(FYCuts.begin(), FYCuts.end(), last) - FYCuts.begin()) + 1;
+    FYCuts.resize(kept);
+    FCells.resize(kept);
+    FCells.back().assign(FXCuts.size(), 0);
+    FHeight = std::min(FHeight, height);
+}
+
+void TGRectAllocator::ExtendHeight(int height) {
+    const int32_t last = RoundUp(height, FGranularity);
+    if (last <= FYCuts.back()) {
+        return;
+    }
+    // The row past the old last cut becomes a free row up to the new one.
+    FYCuts.push_back(last);
+    FCells.emplace_back(FXCuts.size(), 0);
+    FHeight = height;
+}
+
 void TGRectAllocator::SplitX(int32_t x) {
     if (x < FXCuts.front() || x > FXCuts.back()) {
         throw EGError::Failed("HSplit");
@@ -257,15 +292,14 @@ TGPackPlacement TGTexturePack::NewRect(int width, int height, bool forceNewTextu
         return {entry.TextureIndex, entry.Rect};
     }
     if (!forceNewTexture) {
-        for (size_t i = 0; i < FTextures.size(); ++i) {
-            if (!FTextures[i].Texture) {
-                continue;
-            }
-            if (std::optional<TGRect> rect = FTextures[i].Allocator.Place(width, height)) {
-                FLog.push_back({false, static_cast<int>(i), *rect});
-                FReplayCursor = FLog.size();
-                ++FTextures[i].Pieces;
-                return {static_cast<int>(i), *rect};
+        if (std::optional<TGPackPlacement> placement = PlaceOnExistingPage(width, height)) {
+            return *placement;
+        }
+        // A page fitted to what an earlier screen loaded takes its full height back before a
+        // new page is made.
+        if (GrowFittedPages()) {
+            if (std::optional<TGPackPlacement> placement = PlaceOnExistingPage(width, height)) {
+                return *placement;
             }
         }
     }
@@ -288,6 +322,21 @@ TGPackPlacement TGTexturePack::NewRect(int width, int height, bool forceNewTextu
     return {index, *rect};
 }
 
+std::optional<TGPackPlacement> TGTexturePack::PlaceOnExistingPage(int width, int height) {
+    for (size_t i = 0; i < FTextures.size(); ++i) {
+        if (!FTextures[i].Texture) {
+            continue;
+        }
+        if (std::optional<TGRect> rect = FTextures[i].Allocator.Place(width, height)) {
+            FLog.push_back({false, static_cast<int>(i), *rect});
+            FReplayCursor = FLog.size();
+            ++FTextures[i].Pieces;
+            return TGPackPlacement{static_cast<int>(i), *rect};
+        }
+    }
+    return std::nullopt;
+}
+
 void TGTexturePack::Retain(int index) {
     ++AtlasAt(index, "TGTexturePack.Retain").Pieces;
 }
@@ -304,6 +353,49 @@ int TGTexturePack::LivePageCount() const {
                                           [](const TGAtlas& page) { return page.Texture != nullptr; }));
 }
 
+void TGTexturePack::FitPagesToContent() {
+    for (TGAtlas& page : FTextures) {
+        if (!page.Texture) {
+            continue;
+        }
+        // The ring of repeated edge texels below the lowest placement lies within its footprint.
+        const int height = page.Allocator.UsedBottom();
+        if (height > page.Texture->Height() - page.Texture->Height() / 4) {
+            continue;
+        }
+        ResizePage(page, height);
+        page.Allocator.LimitHeight(height - FSpacing);
+    }
+}
+
+bool TGTexturePack::GrowFittedPages() {
+    bool grown = false;
+    for (TGAtlas& page : FTextures) {
+        if (page.Texture && page.Texture->Height() < FTextureHeight) {
+            ResizePage(page, FTextureHeight);
+            page.Allocator.ExtendHeight(UsableHeight());
+            grown = true;
+        }
+    }
+    return grown;
+}
+
+void TGTexturePack::ResizePage(TGAtlas& page, int height) {
+    const int width = page.Texture->Width();
+    PGTexture resized = FDevice.CreateTexture(width, height, FFormat, FRenderTarget);
+    const TGRect rows{0, 0, width, std::min(height, page.Texture->Height())};
+    {
+        TGLockGuard from(*page.Texture, false, &rows);
+        TGLockGuard to(*resized, true, &rows);
+        const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(BytesPerPixel(FFormat));
+        for (int y = 0; y < rows.Bottom; ++y) {
+            std::memcpy(to.Locked.Bits + static_cast<ptrdiff_t>(y) * to.Locked.Pitch,
+                        from.Locked.Bits + static_cast<ptrdiff_t>(y) * from.Locked.Pitch, rowBytes);
+        }
+    }
+    page.Texture = std::move(resized);
+}
+
 TGTexturePack::TGAtlas& TGTexturePack::AtlasAt(int index, const char* context) {
     if (index < 0 || index >= TextureCount()) {
         throw EGError(context, qm::Format("texture index %d out of 0..%d", index, TextureCount() - 1));
@@ -313,6 +405,16 @@ TGTexturePack::TGAtlas& TGTexturePack::AtlasAt(int index, const char* context) {
 
 const TGTexturePack::TGAtlas& TGTexturePack::AtlasAt(int index, const char* context) const {
     return const_cast<TGTexturePack*>(this)->AtlasAt(index, context);
+}
+
+int TGTexturePack::PageWidth(int index) const {
+    const TGAtlas& page = AtlasAt(index, "TGTexturePack.PageWidth");
+    return page.Texture ? page.Texture->Width() : FTextureWidth;
+}
+
+int TGTexturePack::PageHeight(int index) const {
+    const TGAtlas& page = AtlasAt(index, "TGTexturePack.PageHeight");
+    return page.Texture ? page.Texture->Height() : FTextureHeight;
 }
 
 const PGTexture& TGTexturePack::Texture(int index) const {

@@ -27,6 +27,13 @@ public:
     // (one pixel) free on every side: left x + 1, top y + 1 of the footprint at (x, y).
     std::optional<TGRect> Place(int width, int height);
 
+    // The lowest row any placement reaches (its footprint included); 0 when nothing is placed.
+    int32_t UsedBottom() const;
+    // Holds later placements above `height` (at least UsedBottom()): the rows below are dropped.
+    void LimitHeight(int height);
+    // Lets placements reach down to `height` again, the rows added free.
+    void ExtendHeight(int height);
+
     // Adds an x (HSplit) or y (VSplit) cut line; the row or column it falls in is split and both
     // halves keep its state. A cut outside the first and last line raises the engine error.
     void SplitX(int32_t x);
@@ -117,7 +124,15 @@ public:
     int TextureCount() const { return static_cast<int>(FTextures.size()); }
     // Pages that hold at least one piece.
     int LivePageCount() const;
+    // Gives every page whose lower quarter or more holds nothing a texture only as tall as its
+    // placements reach (a multiple of the granularity), with the same texels above. Pages keep
+    // their width, sprites their places. A placement that finds no room on the pages first
+    // gives the fitted pages their full height back.
+    void FitPagesToContent();
     const PGTexture& Texture(int index) const;
+    // The size of a page's texture: that of the pack, or less for a page fitted to its content.
+    int PageWidth(int index) const;
+    int PageHeight(int index) const;
     const TGRectAllocator& Allocator(int index) const;
     TGLockedRect Lock(int index, const TGRect* rect, bool writable);
     void Unlock(int index);
@@ -145,6 +160,11 @@ private:
     TGAtlas& AtlasAt(int index, const char* context);
     const TGAtlas& AtlasAt(int index, const char* context) const;
     TGAtlas NewAtlas() const;
+    std::optional<TGPackPlacement> PlaceOnExistingPage(int width, int height);
+    // Whether any page was fitted and now has its full height again.
+    bool GrowFittedPages();
+    // A texture of the new height, with the texels of the rows both have.
+    void ResizePage(TGAtlas& page, int height);
 
     TGGraphicsDevice& FDevice;
     int FFormat;

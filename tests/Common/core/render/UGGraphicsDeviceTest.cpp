@@ -1019,37 +1019,48 @@ TEST_F(GraphicsDevice, OnlyAWritableLockHandsItsTexelsToTheRenderer) {
     target->Unlock();
 }
 
-// Once a texture has been drawn with, its texels live with the renderer only: locks must still
-// read what was written, keep earlier texels under a new write, and hand out clear texels where
-// nothing was written (a fresh placement on an atlas page).
-TEST_F(GraphicsDevice, ATextureDrawnWithStillReadsAndKeepsWhatWasWrittenToIt) {
-    PGTexture texture = Device.CreateTexture(8, 8, pfA8R8G8B8, false);
-    auto texel = [&](int x, int y) {
-        TGLockGuard lock(*texture, false);
-        uint32_t value = 0;
-        std::memcpy(&value, lock.Locked.Bits + y * lock.Locked.Pitch + x * 4, 4);
-        return value;
+// Once a texture has been drawn with, or the device has dropped the engine's copies (a screen's
+// resources are loaded), its texels live with the renderer only: locks must still read what was
+// written, keep earlier texels under a new write, and hand out clear texels where nothing was
+// written (a fresh placement on an atlas page).
+TEST_F(GraphicsDevice, ATextureWhoseCopyWentStillReadsAndKeepsWhatWasWrittenToIt) {
+    const std::pair<const char*, std::function<void(const PGTexture&)>> handOvers[] = {
+        {"drawn with",
+         [&](const PGTexture& texture) {
+             Device.State.Stages[0].Texture = texture;
+             Device.ApplyState(true);
+             Device.State.Stages[0].Texture = nullptr;
+             Device.ApplyState(true);
+         }},
+        {"copies dropped", [&](const PGTexture&) { Device.DropTextureCopies(); }},
     };
-    auto write = [&](const TGRect& area, int x, int y, uint32_t value) {
-        TGLockGuard lock(*texture, true, &area);
-        uint32_t before = 1;
-        uint8_t* at = lock.Locked.Bits + (y - area.Top) * lock.Locked.Pitch + (x - area.Left) * 4;
-        std::memcpy(&before, at, 4);
-        std::memcpy(at, &value, 4);
-        return before;
-    };
-    write(TGRect{1, 1, 3, 3}, 2, 2, 0xFF112233u);
-    Device.State.Stages[0].Texture = texture;
-    Device.ApplyState(true);
-    Device.State.Stages[0].Texture = nullptr;
-    Device.ApplyState(true);
+    for (const auto& [name, handOver] : handOvers) {
+        SCOPED_TRACE(name);
+        PGTexture texture = Device.CreateTexture(8, 8, pfA8R8G8B8, false);
+        auto texel = [&](int x, int y) {
+            TGLockGuard lock(*texture, false);
+            uint32_t value = 0;
+            std::memcpy(&value, lock.Locked.Bits + y * lock.Locked.Pitch + x * 4, 4);
+            return value;
+        };
+        auto write = [&](const TGRect& area, int x, int y, uint32_t value) {
+            TGLockGuard lock(*texture, true, &area);
+            uint32_t before = 1;
+            uint8_t* at = lock.Locked.Bits + (y - area.Top) * lock.Locked.Pitch + (x - area.Left) * 4;
+            std::memcpy(&before, at, 4);
+            std::memcpy(at, &value, 4);
+            return before;
+        };
+        write(TGRect{1, 1, 3, 3}, 2, 2, 0xFF112233u);
+        handOver(texture);
 
-    EXPECT_EQ(texel(2, 2), 0xFF112233u);
-    EXPECT_EQ(write(TGRect{4, 4, 8, 8}, 5, 6, 0xFF445566u), 0u) << "fresh texels are clear";
-    EXPECT_EQ(write(TGRect{0, 0, 4, 4}, 2, 2, 0xFF778899u), 0xFF112233u) << "written texels are not lost";
-    EXPECT_EQ(texel(2, 2), 0xFF778899u);
-    EXPECT_EQ(texel(5, 6), 0xFF445566u);
-    EXPECT_EQ(texel(3, 3), 0u);
+        EXPECT_EQ(texel(2, 2), 0xFF112233u);
+        EXPECT_EQ(write(TGRect{4, 4, 8, 8}, 5, 6, 0xFF445566u), 0u) << "fresh texels are clear";
+        EXPECT_EQ(write(TGRect{0, 0, 4, 4}, 2, 2, 0xFF778899u), 0xFF112233u) << "written texels are not lost";
+        EXPECT_EQ(texel(2, 2), 0xFF778899u);
+        EXPECT_EQ(texel(5, 6), 0xFF445566u);
+        EXPECT_EQ(texel(3, 3), 0u);
+    }
 }
 
 } // namespace

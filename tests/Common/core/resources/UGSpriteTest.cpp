@@ -110,6 +110,25 @@ TEST_F(SpriteTest, QuadsFollowTheHalfPixelConventionInStripOrder) {
     EXPECT_NEAR(v[3].Y, 20 + 64 - 0.5, 1e-4);
 }
 
+// A page fitted to what it holds is a shorter texture: texture coordinates must follow its own
+// height, and the texels must come along.
+TEST_F(SpriteTest, ASpriteOnAPageFittedToItsContentDrawsTheSameTexels) {
+    TGTexturePack pack(device, false, pfA8R8G8B8, 256, 256);
+    TGSprite sprite(device, 64, 32, pack, false);
+    sprite.SetImage(Picture(64, 32, 0x30, 0x20, 0x10), nullptr);
+    pack.FitPagesToContent();
+    const int index = sprite.GetTextureMap();
+    ASSERT_EQ(pack.PageHeight(index), 36) << "32 rows, the ring and the spacing, in steps of 4";
+    EXPECT_EQ(pack.Texture(index)->Height(), 36);
+    EXPECT_EQ(Texel(pack, index, 6, 3), 0xFF102030u);
+    EXPECT_EQ(Texel(pack, index, 64, 33), 0xFF102030u) << "the ring below the sprite is kept";
+    sprite.DrawAt(0xFFFFFFFF, bmDefault, 10, 20);
+    const Vertex* v = Vertices();
+    EXPECT_FLOAT_EQ(v[0].V, 33.0f / 36);
+    EXPECT_FLOAT_EQ(v[2].V, 1.0f / 36);
+    EXPECT_FLOAT_EQ(v[3].U, 65.0f / 256);
+}
+
 TEST_F(SpriteTest, ColourDecidesWhetherAndHowADrawHappens) {
     TGTexturePack pack(device, false, pfA8R8G8B8, 256, 256);
     TGSprite sprite(device, 300, 20, pack, false);

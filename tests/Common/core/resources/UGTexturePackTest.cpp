@@ -116,6 +116,42 @@ TEST_F(TexturePackTest, APageIsFreedWithItsLastPieceAndItsSlotTakesTheNextPage) 
     EXPECT_EQ(pack.LivePageCount(), 0);
 }
 
+// Once a screen is loaded its last page is fitted to the rows its pieces reach; the next screen's
+// pieces first fill the page's rows, then give it its full height back rather than opening a page.
+TEST_F(TexturePackTest, APageFittedToItsContentKeepsItsTexelsAndTakesItsHeightBackWhenNeeded) {
+    TGTexturePack pack(Device, false, pfA8R8G8B8, 256, 256);
+    const TGPackPlacement a = pack.NewRect(100, 50, false);
+    {
+        TGLockGuard lock(*pack.Texture(0), true, &a.Rect);
+        std::memset(lock.Locked.Bits, 0xAB, 4);
+    }
+    const auto marker = [&] {
+        TGLockGuard lock(*pack.Texture(0), false, &a.Rect);
+        uint32_t value = 0;
+        std::memcpy(&value, lock.Locked.Bits, 4);
+        return value;
+    };
+    pack.FitPagesToContent();
+    EXPECT_EQ(pack.PageHeight(0), 52) << "the footprint of 50 rows and the spacing, in steps of 4";
+    EXPECT_EQ(pack.PageWidth(0), 256);
+    EXPECT_EQ(pack.TextureHeight(), 256) << "new pages keep the pack's size";
+    EXPECT_EQ(marker(), 0xABABABABu);
+
+    EXPECT_EQ(pack.NewRect(100, 40, false), (TGPackPlacement{0, TGRect{1, 105, 205, 41}}))
+        << "a piece that fits beside the first stays within the fitted rows";
+    EXPECT_EQ(pack.PageHeight(0), 52);
+    EXPECT_EQ(pack.NewRect(100, 100, false), (TGPackPlacement{0, TGRect{45, 105, 205, 145}}))
+        << "a taller one gives the page its height back and takes the room under the second";
+    EXPECT_EQ(pack.PageHeight(0), 256);
+    EXPECT_EQ(pack.LivePageCount(), 1);
+    EXPECT_EQ(marker(), 0xABABABABu);
+
+    TGTexturePack full(Device, false, pfA8R8G8B8, 256, 256);
+    full.NewRect(200, 200, false);
+    full.FitPagesToContent();
+    EXPECT_EQ(full.PageHeight(0), 256) << "a page whose lower quarter is in use keeps its height";
+}
+
 TEST_F(TexturePackTest, TheWholeUsableAreaFitsAtOneOneAndNoMore) {
     TGTexturePack pack(Device, false, pfA8R8G8B8, 256, 256);
     EXPECT_EQ(pack.NewRect(254, 254, false), (TGPackPlacement{0, TGRect{1, 1, 255, 255}}));
