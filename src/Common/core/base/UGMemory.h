@@ -6,7 +6,7 @@ namespace qm {
 
 // Blocks at least this large get pages of their own from the system, which go back to it the
 // moment they are freed.
-constexpr size_t LargeBlockBytes = 128 * 1024;
+constexpr size_t LargeBlockBytes = 512 * 1024;
 
 // Keeps large blocks (texture storage, pages of pictures, staging copies) out of the C
 // library's heap. By default the library raises its threshold for such blocks to the size of
