@@ -71,6 +71,14 @@ fs::path CopyFixture(const std::string& name, const TempDir& into) {
     return target;
 }
 
+fs::path CopyFixtureWithShippedGame(const std::string& name, const TempDir& into) {
+    const fs::path target = CopyFixture(name, into);
+    const fs::path source = fs::path(QM_SOURCE_DIR) / "data";
+    fs::copy_file(source / "GameConfig.xml", target / "GameConfig.xml", fs::copy_options::overwrite_existing);
+    fs::copy(source / "config" / "game", target / "config" / "game", fs::copy_options::recursive);
+    return target;
+}
+
 void CopyDataFolder(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
     for (auto entry = fs::recursive_directory_iterator(from); entry != fs::recursive_directory_iterator();

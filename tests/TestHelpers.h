@@ -33,6 +33,11 @@ std::string ReadFile(const fs::path& path);
 // files, and fixtures stay untouched) and returns the copy's path.
 fs::path CopyFixture(const std::string& name, const TempDir& into);
 
+// The same copy with the shipped game configuration (the game's settings file and its folder of
+// levels, screens and secret maps) laid over the fixture's: the game's real rules on the
+// fixture's small engine data, without its art or sounds.
+fs::path CopyFixtureWithShippedGame(const std::string& name, const TempDir& into);
+
 // Copies a data folder that other tests may be reading and writing caches into at the same
 // time: the half-written files of atomic writes (hidden names) are left out, and a file that
 // is replaced while the copy runs is copied as it stands then.

@@ -32,11 +32,7 @@ class BonusScreenRules : public ::testing::Test {
 protected:
     void SetUp() override {
         SetRandomSeed(7);
-        data = test::CopyFixture("minimal", dir);
-        const fs::path source = fs::path(QM_SOURCE_DIR) / "data";
-        fs::copy_file(source / "GameConfig.xml", data / "GameConfig.xml",
-                      fs::copy_options::overwrite_existing);
-        fs::copy(source / "config" / "game", data / "config" / "game", fs::copy_options::recursive);
+        data = test::CopyFixtureWithShippedGame("minimal", dir);
         info.ProgramFolder = data;
         info.UserFolder = dir.Path() / "user";
         info.Ticks = &ticks;

@@ -32,11 +32,7 @@ class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetRandomSeed(7);
-        data = test::CopyFixture("minimal", dir);
-        const fs::path source = fs::path(QM_SOURCE_DIR) / "data";
-        fs::copy_file(source / "GameConfig.xml", data / "GameConfig.xml",
-                      fs::copy_options::overwrite_existing);
-        fs::copy(source / "config" / "game", data / "config" / "game", fs::copy_options::recursive);
+        data = test::CopyFixtureWithShippedGame("minimal", dir);
         // Empty resource sets for the screens the manager preloads.
         std::string sets = R"(<ResourceSet Name="MenuScreen"/>)";
         for (int level = 1; level <= 9; ++level) {
