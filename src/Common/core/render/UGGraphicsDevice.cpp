@@ -18,6 +18,15 @@ int BytesPerPixel(int format) {
     return format == pfA8R8G8B8 ? 4 : 2;
 }
 
+namespace {
+
+// Whether two rectangles share at least one pixel.
+bool Overlap(const TGRect& a, const TGRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+} // namespace
+
 // A texture whose texels live with the renderer. The engine keeps a copy of them only until the
 // texture is first drawn with (while it is being filled, and for textures that are only filled
 // and read, like the pages a pool is built on); from then on the renderer holds the only copy.
@@ -126,10 +135,8 @@ private:
                static_cast<size_t>(BytesPerPixel(FFormat));
     }
     bool OverlapsWritten(const TGRect& area) const {
-        return std::any_of(FWritten.begin(), FWritten.end(), [&](const TGRect& written) {
-            return written.Left < area.Right && area.Left < written.Right && written.Top < area.Bottom &&
-                   area.Top < written.Bottom;
-        });
+        return std::any_of(FWritten.begin(), FWritten.end(),
+                           [&](const TGRect& written) { return Overlap(written, area); });
     }
 
     TGGraphicsDevice& FDevice;
@@ -223,9 +230,6 @@ public:
                 .Left = clamp(std::floor(left) - MarginPixels, FWidth),
                 .Right = clamp(std::ceil(right) + MarginPixels, FWidth),
                 .Bottom = clamp(std::ceil(bottom) + MarginPixels, FHeight)};
-    }
-    static bool Meet(const TGRect& a, const TGRect& b) {
-        return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
     }
     const std::vector<TGRect>& Parts() const { return FParts; }
 
@@ -464,7 +468,7 @@ private:
             const uint8_t* a = vertices + static_cast<size_t>(order[0]) * size;
             const uint8_t* b = vertices + static_cast<size_t>(order[1]) * size;
             const uint8_t* c = vertices + static_cast<size_t>(order[2]) * size;
-            if (Degenerate(a, b, c) || !TGChangedArea::Meet(area.Reach(a, b, c), part)) {
+            if (Degenerate(a, b, c) || !Overlap(area.Reach(a, b, c), part)) {
                 continue;
             }
             for (const uint8_t* corner : {a, b, c}) {
